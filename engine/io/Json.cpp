@@ -1,0 +1,58 @@
+#include "io/Json.h"
+
+#include "io/FileUtils.h"
+
+namespace eng {
+
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error) {
+  try {
+    return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    if (error) *error = e.what();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> readJsonFile(const std::string& path, std::string* error) {
+  auto text = FileUtils::instance().readFile(path);
+  if (!text) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  return parseJson(*text, error);
+}
+
+std::string dumpJson(const nlohmann::json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::int64_t> jsonInt(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end()) return std::nullopt;
+  if (it->is_number_integer()) {
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+      return std::nullopt;
+    }
+    return it->get<std::int64_t>();
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> jsonBool(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+std::optional<std::string> jsonString(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+}  // namespace eng
