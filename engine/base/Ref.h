@@ -88,7 +88,22 @@ class RefPtr {
 template <class T>
 class RefVector {
  public:
-  using iterator = typename std::vector<RefPtr<T>>::const_iterator;
+  // Iterates plain pointers; the vector keeps the references.
+  class iterator {
+   public:
+    using base = typename std::vector<RefPtr<T>>::const_iterator;
+    explicit iterator(base it) : it_(it) {}
+    T* operator*() const { return it_->get(); }
+    iterator& operator++() {
+      ++it_;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return it_ != o.it_; }
+    bool operator==(const iterator& o) const { return it_ == o.it_; }
+
+   private:
+    base it_;
+  };
 
   RefVector() = default;
   void pushBack(T* p) { items_.emplace_back(p); }
@@ -123,8 +138,8 @@ class RefVector {
   T* operator[](std::size_t i) const { return items_[i].get(); }
   T* front() const { return items_.front().get(); }
   T* back() const { return items_.back().get(); }
-  iterator begin() const { return items_.begin(); }
-  iterator end() const { return items_.end(); }
+  iterator begin() const { return iterator(items_.begin()); }
+  iterator end() const { return iterator(items_.end()); }
   std::vector<RefPtr<T>>& raw() { return items_; }
 
  private:

@@ -1,0 +1,197 @@
+#include "input/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace eng {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+  auto* l = new EventListenerTouchOneByOne();
+  l->autorelease();
+  return l;
+}
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
+  auto* l = create();
+  l->onTouchBegan = onTouchBegan;
+  l->onTouchMoved = onTouchMoved;
+  l->onTouchEnded = onTouchEnded;
+  l->onTouchCancelled = onTouchCancelled;
+  l->swallow_ = swallow_;
+  l->setEnabled(isEnabled());
+  return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+  auto* l = new EventListenerKeyboard();
+  l->autorelease();
+  return l;
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+  if (!listener || !node || listener->node_) return;
+  listener->node_ = node;
+  listener->removed_ = false;
+  listeners_.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+  for (auto& l : listeners_)
+    if (l.get() == listener) l->removed_ = true;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+  for (auto& l : listeners_)
+    if (l->node_ == node) l->removed_ = true;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+  for (auto& l : listeners_) l->removed_ = true;
+  if (!dispatching_) purge();
+}
+
+std::size_t EventDispatcher::listenerCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l->removed_; }));
+}
+
+void EventDispatcher::purge() {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->removed_; }),
+                   listeners_.end());
+  claimed_.erase(std::remove_if(claimed_.begin(), claimed_.end(), [](const auto& l) { return l->removed_; }),
+                 claimed_.end());
+}
+
+namespace {
+// Draw order of every node under `node`: the same walk as drawing (negative
+// z children before the node itself).
+void numberNodes(const Node* node, std::unordered_map<const Node*, int>& order, int& counter) {
+  const auto& kids = node->getChildren();
+  std::size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberNodes(kids[i], order, counter);
+  order[node] = counter++;
+  for (; i < kids.size(); ++i) numberNodes(kids[i], order, counter);
+}
+}  // namespace
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchListenersInOrder() const {
+  std::vector<std::pair<int, EventListenerTouchOneByOne*>> found;
+  Scene* scene = Director::instance().getRunningScene();
+  if (!scene) return {};
+  std::unordered_map<const Node*, int> order;
+  int counter = 0;
+  numberNodes(scene, order, counter);
+  // Scenes being faded in or out by a transition are not children of it.
+  if (auto* t = dynamic_cast<TransitionFade*>(scene)) {
+    if (t->inScene()) numberNodes(t->inScene(), order, counter);
+  }
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(listeners_[i].get());
+    if (!tl || tl->removed_ || !tl->isEnabled()) continue;
+    Node* n = tl->node_;
+    if (!n->isRunning()) continue;
+    auto it = order.find(n);
+    if (it == order.end()) continue;
+    found.emplace_back(it->second, tl);
+  }
+  // Front-most first; for the same node, the listener added last first.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<EventListenerTouchOneByOne*> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+void EventDispatcher::touchBegan(const Vec2& location) {
+  if (touchActive_) touchCancelled();
+  touchActive_ = true;
+  touch_.id_ = nextTouchId_++;
+  touch_.start_ = touch_.previous_ = touch_.location_ = location;
+  claimed_.clear();
+  ++dispatching_;
+  std::vector<RefPtr<EventListenerTouchOneByOne>> ordered;
+  for (auto* l : touchListenersInOrder()) ordered.emplace_back(l);
+  for (auto& l : ordered) {
+    if (l->removed_ || !l->isEnabled() || !l->node_->isRunning()) continue;
+    bool taken = l->onTouchBegan ? l->onTouchBegan(&touch_) : false;
+    if (taken && !l->removed_) {
+      claimed_.push_back(l);
+      if (l->isSwallowTouches()) break;
+    }
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+template <class F>
+void EventDispatcher::forClaimed(F&& f) {
+  ++dispatching_;
+  auto snapshot = claimed_;
+  for (auto& l : snapshot) {
+    if (l->removed_) continue;
+    f(*l);
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::touchMoved(const Vec2& location) {
+  if (!touchActive_) return;
+  touch_.previous_ = touch_.location_;
+  touch_.location_ = location;
+  forClaimed([&](EventListenerTouchOneByOne& l) {
+    if (l.onTouchMoved) l.onTouchMoved(&touch_);
+  });
+}
+
+void EventDispatcher::touchEnded(const Vec2& location) {
+  if (!touchActive_) return;
+  touch_.previous_ = touch_.location_;
+  touch_.location_ = location;
+  touchActive_ = false;
+  forClaimed([&](EventListenerTouchOneByOne& l) {
+    if (l.onTouchEnded) l.onTouchEnded(&touch_);
+  });
+  claimed_.clear();
+}
+
+void EventDispatcher::touchCancelled() {
+  if (!touchActive_) return;
+  touchActive_ = false;
+  forClaimed([&](EventListenerTouchOneByOne& l) {
+    if (l.onTouchCancelled) l.onTouchCancelled(&touch_);
+  });
+  claimed_.clear();
+}
+
+void EventDispatcher::keyPressed(KeyCode key) {
+  ++dispatching_;
+  auto snapshot = listeners_;
+  for (auto& l : snapshot) {
+    auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
+    if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
+    if (kl->onKeyPressed) kl->onKeyPressed(key);
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+void EventDispatcher::keyReleased(KeyCode key) {
+  ++dispatching_;
+  auto snapshot = listeners_;
+  for (auto& l : snapshot) {
+    auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
+    if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
+    if (kl->onKeyReleased) kl->onKeyReleased(key);
+  }
+  --dispatching_;
+  if (!dispatching_) purge();
+}
+
+}  // namespace eng

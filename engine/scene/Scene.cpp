@@ -1,0 +1,111 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+
+#include "render/Renderer.h"
+#include "scene/Director.h"
+
+namespace eng {
+
+template <class T>
+static T* finishCreate(T* node, bool ok) {
+  if (ok) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+Scene* Scene::create() {
+  auto* s = new Scene();
+  return finishCreate(s, s->init());
+}
+
+bool Scene::init() {
+  setContentSize(Director::instance().getVisibleSize());
+  return true;
+}
+
+Layer* Layer::create() {
+  auto* l = new Layer();
+  return finishCreate(l, l->init());
+}
+
+bool Layer::init() {
+  setContentSize(Director::instance().getVisibleSize());
+  return true;
+}
+
+LayerColor* LayerColor::create(const Color4B& color) {
+  const Size s = Director::instance().getVisibleSize();
+  return create(color, s.width, s.height);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float w, float h) {
+  auto* l = new LayerColor();
+  return finishCreate(l, l->initWithColor(color, w, h));
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float w, float h) {
+  setContentSize({w, h});
+  setColor({color.r, color.g, color.b});
+  setOpacity(color.a);
+  return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const Affine& t, const DrawState& state) {
+  renderer.addQuad(nullptr, t, Rect(0, 0, contentSize_.width, contentSize_.height), Rect(0, 0, 1, 1),
+                   Color4B(state.color, state.opacity));
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+  if (!scene) return nullptr;
+  auto* t = new TransitionFade();
+  t->duration_ = std::max(duration, 0.0f);
+  t->in_ = scene;
+  t->color_ = color;
+  return finishCreate(t, t->Scene::init());
+}
+
+void TransitionFade::setOutgoing(Scene* scene) { out_ = scene; }
+
+void TransitionFade::onEnter() {
+  Scene::onEnter();
+  schedule([this](float dt) { tick(dt); }, 0, "transition");
+}
+
+void TransitionFade::onExit() {
+  unschedule("transition");
+  Scene::onExit();
+}
+
+void TransitionFade::tick(float dt) {
+  if (finished_) return;
+  elapsed_ += dt;
+  if (!swapped_ && elapsed_ >= duration_ / 2) {
+    swapped_ = true;
+    if (out_) {
+      out_->onExit();
+      out_->cleanup();
+      out_.reset();
+    }
+    in_->onEnter();
+  }
+  if (elapsed_ >= duration_) {
+    finished_ = true;
+    Director::instance().replaceScene(in_.get());
+  }
+}
+
+void TransitionFade::visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) {
+  Scene* shown = swapped_ ? in_.get() : out_.get();
+  if (shown) shown->visit(renderer, parentTransform, parentState);
+  const float half = duration_ / 2;
+  float a = 1;
+  if (half > 0) a = swapped_ ? std::max(0.0f, 1 - (elapsed_ - half) / half) : std::min(1.0f, elapsed_ / half);
+  renderer.addQuad(nullptr, parentTransform, Rect(0, 0, contentSize_.width, contentSize_.height), Rect(0, 0, 1, 1),
+                   Color4B(color_, static_cast<uint8_t>(a * 255)));
+}
+
+}  // namespace eng
