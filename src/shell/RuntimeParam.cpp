@@ -1,0 +1,111 @@
+#include "shell/RuntimeParam.h"
+
+#include "audio/AudioEngine.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "shell/Keys.h"
+
+namespace {
+
+// Every effect is fire-and-forget with no loop, pitch 1, centre pan, full gain.
+void playEffectIfOn(const char* file) {
+  if (eng::SettingsStore::instance().getBool(kKeyShengyin)) return;
+  eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+RuntimeParam* RuntimeParam::getInstance() {
+  // Never destroyed: screens may still read it while the process ends.
+  static RuntimeParam* instance = new RuntimeParam();
+  return instance;
+}
+
+bool RuntimeParam::getCanShowATT() { return canShowATT; }
+
+void RuntimeParam::setCanShowATT(bool canShow) { canShowATT = canShow; }
+
+void RuntimeParam::overRefreshParam() {
+  eng::FileUtils& files = eng::FileUtils::instance();
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  // A missing board file is fine: removal is attempted, its result ignored.
+  if (gameMode == 0) {
+    files.removeFile(files.writablePath() + kClassicBoardFile);
+    store.setInt(kKeyScore, 0);
+    classicMaxNumber = 7;
+    classicMinNumber = 1;
+    store.setInt(kKeyRollbackUseCount, 0);
+    store.setInt(kKeyChuiziUseCount, 0);
+    store.setBool(kKeyReplayGeneral, false);
+  } else if (gameMode == 1) {
+    files.removeFile(files.writablePath() + kSingleBoardFile);
+    store.setInt(kKeyScoreSingle, 0);
+    singleMaxNumber = 7;
+    singleMinNumber = 1;
+    store.setInt(kKeyRollbackUseCountSingle, 0);
+    store.setInt(kKeyDeleteUseCount, 0);
+    store.setBool(kKeyReplaySingle, false);
+  }
+}
+
+void RuntimeParam::playBgMusic() { eng::AudioEngine::instance().playBackgroundMusic(kBgMusicFile, true); }
+
+void RuntimeParam::pauseBgMusic() { eng::AudioEngine::instance().pauseBackgroundMusic(); }
+
+void RuntimeParam::resumeBgMusic() { eng::AudioEngine::instance().resumeBackgroundMusic(); }
+
+void RuntimeParam::resumeBgMusicIfOn() {
+  if (!eng::SettingsStore::instance().getBool(kKeyBgmusic)) resumeBgMusic();
+}
+
+void RuntimeParam::syncBgMusicWithSwitch() {
+  if (eng::SettingsStore::instance().getBool(kKeyBgmusic)) {
+    pauseBgMusic();
+  } else {
+    resumeBgMusic();
+  }
+}
+
+void RuntimeParam::startBgMusicAtLaunch() {
+  playBgMusic();
+  syncBgMusicWithSwitch();
+}
+
+bool RuntimeParam::toggleBgMusicSwitch() {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  if (store.getBool(kKeyBgmusic)) {
+    resumeBgMusic();
+    store.setBool(kKeyBgmusic, false);
+    return true;
+  }
+  pauseBgMusic();
+  store.setBool(kKeyBgmusic, true);
+  return false;
+}
+
+bool RuntimeParam::toggleSoundSwitch() {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  bool wasOff = store.getBool(kKeyShengyin);
+  store.setBool(kKeyShengyin, !wasOff);
+  return wasOff;
+}
+
+void RuntimeParam::playBtnEffect() { playEffectIfOn("Ogg/audio_btn.ogg"); }
+void RuntimeParam::playTapEffect() { playEffectIfOn("Ogg/audio_tap.ogg"); }
+void RuntimeParam::playDragEffect() { playEffectIfOn("Ogg/audio_drag.ogg"); }
+void RuntimeParam::playPutEffect() { playEffectIfOn("Ogg/audio_put.ogg"); }
+void RuntimeParam::playNoputEffect() { playEffectIfOn("Ogg/audio_noput.ogg"); }
+void RuntimeParam::playAddEffect() { playEffectIfOn("Ogg/audio_add.ogg"); }
+void RuntimeParam::playCombo1Effect() { playEffectIfOn("Ogg/audio_combo1.ogg"); }
+void RuntimeParam::playCombo2Effect() { playEffectIfOn("Ogg/audio_combo2.ogg"); }
+void RuntimeParam::playNoworkEffect() { playEffectIfOn("Ogg/audio_nowork.ogg"); }
+void RuntimeParam::playFailedEffect() { playEffectIfOn("Ogg/audio_failed.ogg"); }
+void RuntimeParam::playShareEffect() { playEffectIfOn("Ogg/audio_share.ogg"); }
+void RuntimeParam::playNewrecordEffect() { playEffectIfOn("Ogg/audio_newrecord.ogg"); }
+void RuntimeParam::playChuiziEffect() { playEffectIfOn("Ogg/pop.ogg"); }
+void RuntimeParam::playRollbackEffect() { playEffectIfOn("Ogg/back.ogg"); }
+void RuntimeParam::playLackCoinEffect() { playEffectIfOn("Ogg/lack_coin.ogg"); }
+void RuntimeParam::playAddCoinEffect() { playEffectIfOn("Ogg/add_coin.ogg"); }
+void RuntimeParam::playBeginGameEffect() { playEffectIfOn("Ogg/transfer.ogg"); }
+void RuntimeParam::playDeleteEffect() { playEffectIfOn("Ogg/throw.ogg"); }
+void RuntimeParam::playOpenGiftBoxEffect() { playEffectIfOn("Ogg/reward.ogg"); }
