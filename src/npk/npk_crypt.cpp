@@ -1,0 +1,112 @@
+#include "npk_crypt.h"
+
+#include "npk_settings.h"
+
+namespace {
+
+constexpr uint32_t kDelta = 0x9E3779B9u;
+constexpr uint32_t kStartSum = 0xC6EF3720u;  // 32 * kDelta, wrapped
+
+constexpr uint8_t kTeaTail[7] = {NPK_SETTINGS_TEA_TAIL};
+constexpr uint8_t kXxteaTail[7] = {NPK_SETTINGS_XXTEA_TAIL};
+
+uint32_t loadWord(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void storeWord(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+uint32_t mx(uint32_t z, uint32_t y, uint32_t sum, uint32_t p, uint32_t e, const uint32_t* k) {
+  return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
+}
+
+void unsignedKey(const int32_t* key, uint32_t* k) {
+  for (int i = 0; i < 4; ++i) k[i] = static_cast<uint32_t>(key[i]);
+}
+
+}  // namespace
+
+void tea_decode(uint8_t* block, const int32_t* key) {
+  uint32_t k[4];
+  unsignedKey(key, k);
+  uint32_t a = loadWord(block), b = loadWord(block + 4);
+  uint32_t sum = kStartSum;
+  while (sum != 0) {
+    b -= ((a << 4) + k[2]) ^ (a + sum) ^ ((a >> 5) + k[3]);
+    a -= ((b << 4) + k[0]) ^ (b + sum) ^ ((b >> 5) + k[1]);
+    sum -= kDelta;
+  }
+  storeWord(block, a);
+  storeWord(block + 4, b);
+}
+
+void xxtea_decode(uint8_t* block, const int32_t* key) {
+  uint32_t k[4];
+  unsignedKey(key, k);
+  uint32_t a = loadWord(block), b = loadWord(block + 4);
+  uint32_t sum = kStartSum;
+  while (sum != 0) {
+    uint32_t e = (sum >> 2) & 3;
+    b -= mx(a, a, sum, 1, e, k);
+    a -= mx(b, b, sum, 0, e, k);
+    sum -= kDelta;
+  }
+  storeWord(block, a);
+  storeWord(block + 4, b);
+}
+
+namespace npk_detail {
+
+uint8_t tailMask(Cipher cipher, const int32_t* key, int position) {
+  int q = position < 0 ? 0 : (position > 6 ? 6 : position);
+  // Truncating division: a negative key word leaves a negative remainder,
+  // whose low 8 bits are what gets mixed in.
+  int32_t remainder = key[q % 4] % 255;
+  uint8_t r = static_cast<uint8_t>(static_cast<uint32_t>(remainder) & 0xFFu);
+  const uint8_t* table = cipher == Cipher::Tea ? kTeaTail : kXxteaTail;
+  return static_cast<uint8_t>(table[q] ^ r);
+}
+
+void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength,
+                size_t totalLength, const int32_t* key, bool tail) {
+  size_t fullEnd = totalLength / 8 * 8;
+  size_t tailCount = totalLength - fullEnd;
+  size_t spanEnd = spanStart + spanLength;
+  size_t pos = spanStart;
+  for (; pos + 8 <= spanEnd && pos + 8 <= fullEnd; pos += 8) {
+    if (cipher == Cipher::Tea)
+      tea_decode(span + (pos - spanStart), key);
+    else
+      xxtea_decode(span + (pos - spanStart), key);
+  }
+  if (!tail) return;
+  // The first tail byte has the highest position, the last byte position 0.
+  size_t from = pos > fullEnd ? pos : fullEnd;
+  for (size_t i = from; i < spanEnd && i < totalLength; ++i) {
+    int position = static_cast<int>(tailCount - 1 - (i - fullEnd));
+    span[i - spanStart] ^= tailMask(cipher, key, position);
+  }
+}
+
+}  // namespace npk_detail
+
+void tea_decode_byte(uint8_t* byte, const int32_t* key, int position) {
+  *byte ^= npk_detail::tailMask(npk_detail::Cipher::Tea, key, position);
+}
+
+void xxtea_decode_byte(uint8_t* byte, const int32_t* key, int position) {
+  *byte ^= npk_detail::tailMask(npk_detail::Cipher::Xxtea, key, position);
+}
+
+void tea_decode_buffer(uint8_t* buf, size_t length, const int32_t* key, bool tail) {
+  npk_detail::decodeSpan(npk_detail::Cipher::Tea, buf, 0, length, length, key, tail);
+}
+
+void xxtea_decode_buffer(uint8_t* buf, size_t length, const int32_t* key, bool tail) {
+  npk_detail::decodeSpan(npk_detail::Cipher::Xxtea, buf, 0, length, length, key, tail);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Block deciphering for resource packages: TEA and XXTEA on 8-byte blocks
+// under a 128-bit key (four 32-bit words), plus the tail mixing that covers
+// the bytes after the last full block. A block is two little-endian words.
+// The tail tables are build settings (npk_settings.h), shared with the
+// package builder.
+
+// Deciphers one 8-byte block in place.
+void tea_decode(uint8_t* block, const int32_t* key);
+void xxtea_decode(uint8_t* block, const int32_t* key);
+
+// Undoes the tail mixing of one byte at tail position 0..6. The mixing is its
+// own inverse, so the builder uses the same functions to apply it.
+void tea_decode_byte(uint8_t* byte, const int32_t* key, int position);
+void xxtea_decode_byte(uint8_t* byte, const int32_t* key, int position);
+
+// Deciphers every full block of buf from its start; when tail is true the
+// length % 8 trailing bytes are tail-mixed too, else left as they are.
+void tea_decode_buffer(uint8_t* buf, size_t length, const int32_t* key, bool tail);
+void xxtea_decode_buffer(uint8_t* buf, size_t length, const int32_t* key, bool tail);
+
+namespace npk_detail {
+
+enum class Cipher { Tea, Xxtea };
+
+// The byte mixed into a tail byte at position 0..6 for this key and cipher.
+uint8_t tailMask(Cipher cipher, const int32_t* key, int position);
+
+// Deciphers the part [spanStart, spanStart + spanLength) of a stored run of
+// totalLength bytes held in span; spanStart is a multiple of 8. Full blocks
+// of the run inside the span are deciphered, and its tail bytes (when tail is
+// true) with the positions they have in the whole run. This lets a partial
+// read decipher only the blocks it needs.
+void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength,
+                size_t totalLength, const int32_t* key, bool tail);
+
+}  // namespace npk_detail
