@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "board/rules/Board.h"
+
+namespace board {
+
+// The two run-time bounds that drive the draw of new tile numbers: the
+// highest (M) and lowest (m) tile bounds of one mode. They live with the
+// mode's run-time parameters; the rules read and change them through this
+// record. A new game starts at M = 7, m = 1.
+struct Bounds {
+    int maxNumber = 7;  // M
+    int minNumber = 1;  // m
+
+    friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// rand() scaled to [0, 1] as a float: rand() * 2^-31. Near RAND_MAX the float
+// rounds up to exactly 1.0.
+[[nodiscard]] float randUnit();
+
+// Draws the value of a new tile from the bounds with the C library's rand()
+// (two calls: the number, then the tool chance). Numbers: 1 or 2 while M < 5;
+// 1 .. M - 2 while M <= 10; m .. M - 2 above. Tool tile with probability 0.04
+// when M > 6, else 0.05.
+[[nodiscard]] TileValue drawTileValue(const Bounds& bounds);
+
+// Lower-bound update made before every new tray tile: a board tile below m
+// pulls m down to it; otherwise m = M - 9 once M is above 10.
+void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles);
+
+// Update made after every merge check of one board tile: M rises to the
+// highest board number; then a board tile below m pulls m down to it;
+// otherwise, from M = 11 on, m trails M by 9 (M <= 13), 10 (14..17) or 11.
+void updateBoundsAfterMergeCheck(Bounds& bounds, const std::vector<Tile>& tiles);
+
+// The tray's memory of its last draw, so that the tile made after an undo
+// repeats the one drawn before it instead of re-rolling. Owned by the screen
+// with the tray (one per tray).
+struct TraySpawner {
+    bool repeatNextSpawn = false;
+    int lastSpawnNumber = 0;
+    bool lastSpawnIsTool = false;
+
+    // Makes the value of one new tray tile: the bounds update, the draw,
+    // then the repeat rule (a set repeatNextSpawn is consumed and the last
+    // value returned; otherwise the new draw is remembered).
+    [[nodiscard]] TileValue spawn(Bounds& bounds, const std::vector<Tile>& boardTiles);
+};
+
+}  // namespace board
