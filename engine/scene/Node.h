@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "base/Math.h"
@@ -175,6 +176,9 @@ class Node : public Ref {
 
   // A short class name for dumps and logs ("Node", "Sprite", ...).
   [[nodiscard]] virtual const char* typeName() const { return "Node"; }
+  // Adds the node's own fields (label text, texture name, game fields) to a
+  // scene dump; the common fields are written by the dumper.
+  virtual void dumpFields(nlohmann::json& out) const { (void)out; }
 
  protected:
   Node();

@@ -1,5 +1,7 @@
 #include "shell/RuntimeParam.h"
 
+#include <new>
+
 #include "audio/AudioEngine.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
@@ -19,6 +21,12 @@ RuntimeParam* RuntimeParam::getInstance() {
   // Never destroyed: screens may still read it while the process ends.
   static RuntimeParam* instance = new RuntimeParam();
   return instance;
+}
+
+void RuntimeParam::resetForTests() {
+  RuntimeParam* rp = getInstance();
+  rp->~RuntimeParam();
+  new (rp) RuntimeParam();
 }
 
 bool RuntimeParam::getCanShowATT() { return canShowATT; }

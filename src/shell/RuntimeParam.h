@@ -14,6 +14,10 @@
 class RuntimeParam {
  public:
   static RuntimeParam* getInstance();
+  // Puts every field back to its initial value, as at a fresh start of the
+  // process. For tests and the headless driver only; the game never resets
+  // its run-time parameters as a whole.
+  static void resetForTests();
 
   RuntimeParam(const RuntimeParam&) = delete;
   RuntimeParam& operator=(const RuntimeParam&) = delete;

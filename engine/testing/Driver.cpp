@@ -1,0 +1,200 @@
+#include "testing/Driver.h"
+
+#include <cmath>
+
+#include "audio/AudioEngine.h"
+#include "input/EventDispatcher.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "platform/Application.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace eng::testing {
+namespace {
+
+nlohmann::json dumpNode(const Node* n) {
+  nlohmann::json j;
+  j["class"] = n->typeName();
+  j["name"] = n->getName();
+  j["tag"] = n->getTag();
+  j["visible"] = n->isVisible();
+  const Affine w = n->nodeToWorldTransform();
+  const Size s = n->getContentSize();
+  const Rect box = w.applyRect(Rect(0, 0, s.width, s.height));
+  const Vec2 anchorWorld = w.apply(n->getAnchorPointInPoints());
+  j["x"] = anchorWorld.x;
+  j["y"] = anchorWorld.y;
+  j["box"] = {box.minX(), box.minY(), box.size.width, box.size.height};
+  j["z"] = n->getLocalZOrder();
+  j["opacity"] = n->getOpacity();
+  const Color3B c = n->getColor();
+  j["color"] = {c.r, c.g, c.b};
+  if (n->getScaleX() != 1 || n->getScaleY() != 1) j["scale"] = {n->getScaleX(), n->getScaleY()};
+  if (n->getRotation() != 0) j["rotation"] = n->getRotation();
+  n->dumpFields(j);
+  const auto& kids = n->getChildren();
+  if (!kids.empty()) {
+    nlohmann::json arr = nlohmann::json::array();
+    for (const Node* k : kids) arr.push_back(dumpNode(k));
+    j["children"] = std::move(arr);
+  }
+  return j;
+}
+
+// Text files are shown whole; anything with a NUL or invalid UTF-8 is
+// reported by size only.
+bool looksLikeText(const std::string& s) {
+  if (s.find('\0') != std::string::npos) return false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) >> 6) != 2) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Driver::frames(int count) {
+  for (int i = 0; i < count && !quit_; ++i) {
+    Director::instance().mainLoop(kFrame);
+    if (Director::instance().isEnding()) quit_ = true;
+  }
+}
+
+void Driver::wait(float seconds) {
+  frames(static_cast<int>(std::lround(seconds / kFrame)));
+}
+
+void Driver::tap(float x, float y) {
+  auto& d = Director::instance().eventDispatcher();
+  d.touchBegan({x, y});
+  frames(1);
+  d.touchEnded({x, y});
+  frames(1);
+}
+
+void Driver::drag(float x1, float y1, float x2, float y2, float seconds) {
+  auto& d = Director::instance().eventDispatcher();
+  d.touchBegan({x1, y1});
+  frames(1);
+  const int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrame)));
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    d.touchMoved({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+    frames(1);
+  }
+  d.touchEnded({x2, y2});
+  frames(1);
+}
+
+void Driver::keyBack() {
+  auto& d = Director::instance().eventDispatcher();
+  d.keyPressed(KeyCode::Back);
+  d.keyReleased(KeyCode::Back);
+  frames(1);
+}
+
+void Driver::background() {
+  Application::instance().enterBackground();
+  frames(1);
+}
+
+void Driver::foreground() {
+  Application::instance().enterForeground();
+  frames(1);
+}
+
+bool Driver::shot(const std::string& path) {
+  if (!shooter_) return false;
+  return shooter_(path);
+}
+
+void Driver::addDumpSection(const std::string& name, std::function<nlohmann::json()> producer) {
+  sections_[name] = std::move(producer);
+}
+
+nlohmann::json Driver::dumpSceneGraph() {
+  const Scene* scene = Director::instance().getRunningScene();
+  return scene ? dumpNode(scene) : nlohmann::json();
+}
+
+nlohmann::json Driver::dump() {
+  nlohmann::json j;
+  Director& dir = Director::instance();
+  j["frame"] = dir.getTotalFrames();
+  j["visibleSize"] = {dir.getVisibleSize().width, dir.getVisibleSize().height};
+  j["scene"] = dumpSceneGraph();
+
+  nlohmann::json settings = nlohmann::json::object();
+  for (const auto& e : SettingsStore::instance().all()) {
+    if (e.isBool) {
+      settings[e.key] = e.value != 0;
+    } else {
+      settings[e.key] = e.value;
+    }
+  }
+  j["settings"] = std::move(settings);
+
+  auto& files = FileUtils::instance();
+  nlohmann::json fileList = nlohmann::json::object();
+  const std::string dir_ = files.writablePath();
+  for (const std::string& name : files.listDirectory(dir_)) {
+    auto content = files.readFile(dir_ + name);
+    if (!content) continue;
+    if (looksLikeText(*content) && content->size() <= 1 << 20) {
+      fileList[name] = *content;
+    } else {
+      fileList[name] = {{"bytes", content->size()}};
+    }
+  }
+  j["files"] = std::move(fileList);
+
+  nlohmann::json sounds = nlohmann::json::array();
+  for (const auto& r : AudioEngine::instance().takeRequests()) sounds.push_back({{"kind", r.kind}, {"path", r.path}});
+  j["sounds"] = std::move(sounds);
+
+  for (auto& [name, producer] : sections_) j[name] = producer();
+  return j;
+}
+
+bool Driver::dumpToFile(const std::string& path) {
+  const std::string text = dump().dump(1);
+  return FileUtils::instance().writeFileAtomic(path, text + "\n");
+}
+
+bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
+  for (const ScriptStep& s : steps) {
+    if (quit_) break;
+    switch (s.kind) {
+      case ScriptStep::Kind::Wait: wait(s.seconds); break;
+      case ScriptStep::Kind::Tap: tap(s.x1, s.y1); break;
+      case ScriptStep::Kind::Drag: drag(s.x1, s.y1, s.x2, s.y2, s.seconds); break;
+      case ScriptStep::Kind::KeyBack: keyBack(); break;
+      case ScriptStep::Kind::Background: background(); break;
+      case ScriptStep::Kind::Foreground: foreground(); break;
+      case ScriptStep::Kind::Shot:
+        if (!shot(s.path)) {
+          if (error) *error = "line " + std::to_string(s.line) + ": cannot write picture '" + s.path + "'";
+          return false;
+        }
+        break;
+      case ScriptStep::Kind::Dump:
+        if (!dumpToFile(s.path)) {
+          if (error) *error = "line " + std::to_string(s.line) + ": cannot write dump '" + s.path + "'";
+          return false;
+        }
+        break;
+      case ScriptStep::Kind::Quit: quit_ = true; break;
+    }
+  }
+  return true;
+}
+
+}  // namespace eng::testing

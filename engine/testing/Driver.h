@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "testing/Script.h"
+
+namespace eng::testing {
+
+// Drives the running app frame by frame without a window: fixed 1/60 s
+// frames as fast as the CPU allows, input injected in design units, dumps of
+// the whole observable state. Used by the runner's --script and directly by
+// the end-to-end tests.
+class Driver {
+ public:
+  static constexpr float kFrame = 1.0f / 60;
+
+  // Runs whole frames until `seconds` of simulated time have passed.
+  void wait(float seconds);
+  void frames(int count);
+  // Finger down, one frame, finger up, one frame.
+  void tap(float x, float y);
+  // Finger down at (x1, y1), moves every frame to (x2, y2) over `seconds`,
+  // up at the end; one frame after each event.
+  void drag(float x1, float y1, float x2, float y2, float seconds);
+  void keyBack();
+  void background();
+  void foreground();
+  // Rasterises the current frame into a PNG (needs a shooter).
+  bool shot(const std::string& path);
+  // The observable state: the scene graph, every settings key, the files of
+  // the writable directory and every registered section (run-time
+  // parameters, sounds, platform calls...).
+  [[nodiscard]] nlohmann::json dump();
+  bool dumpToFile(const std::string& path);
+
+  // Runs parsed steps; stops at `quit`. Returns false (with a message) when a
+  // step fails (a shot or dump that cannot be written).
+  bool run(const std::vector<ScriptStep>& steps, std::string* error);
+  [[nodiscard]] bool quitRequested() const { return quit_; }
+
+  void setShooter(std::function<bool(const std::string&)> shooter) { shooter_ = std::move(shooter); }
+  // A named part of the dump, produced when the dump is taken.
+  void addDumpSection(const std::string& name, std::function<nlohmann::json()> producer);
+
+  // The scene graph under the running scene, as written into dumps.
+  [[nodiscard]] static nlohmann::json dumpSceneGraph();
+
+ private:
+  std::function<bool(const std::string&)> shooter_;
+  std::map<std::string, std::function<nlohmann::json()>> sections_;
+  bool quit_ = false;
+};
+
+}  // namespace eng::testing
