@@ -22,6 +22,7 @@ class AudioEngine {
   struct Request {
     std::string kind;  // "music", "pause", "resume", "preload", "effect"
     std::string path;  // empty for "pause" and "resume"
+    friend bool operator==(const Request&, const Request&) = default;
   };
 
   static AudioEngine& instance();

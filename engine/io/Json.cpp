@@ -3,8 +3,41 @@
 #include "io/FileUtils.h"
 
 namespace eng {
+namespace {
+
+// Deeper documents are refused before parsing: serialising or copying one
+// recurses once per level.
+constexpr int kMaxDepth = 512;
+
+// Why `text` is refused before parsing, or null. The parser would stop at a
+// NUL byte and accept whatever came before it.
+const char* precheck(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\0') return "NUL byte in JSON text";
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return "JSON nested too deeply";
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error) {
+  if (const char* why = precheck(text)) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
   try {
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

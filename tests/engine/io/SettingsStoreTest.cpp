@@ -1,0 +1,258 @@
+#include "io/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/Log.h"
+#include "common/ScratchDir.h"
+#include "io/FileUtils.h"
+
+namespace {
+
+using eng::SettingsStore;
+using testing_support::ScratchDir;
+
+// Each test gets its own writable directory and a closed store; log lines
+// are captured.
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::FileUtils::instance().setWritablePath(dir_.path());
+    store().close();
+    oldSink_ = eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    eng::setLogQuiet(true);
+  }
+  void TearDown() override {
+    store().close();
+    eng::setLogSink(oldSink_);
+    eng::setLogQuiet(false);
+  }
+  static SettingsStore& store() { return SettingsStore::instance(); }
+  std::string file() const { return dir_ / "settings.sqlite"; }
+  bool logged(std::string_view word) const {
+    for (const auto& l : log_) {
+      if (l.find(word) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  ScratchDir dir_;
+  std::vector<std::string> log_;
+  eng::LogSink oldSink_;
+};
+
+TEST_F(SettingsStoreTest, AbsentKeysReadDefaults) {
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_FALSE(store().getBool("jiaocheng"));
+  EXPECT_EQ(store().getInt("money"), 0);
+  EXPECT_FALSE(store().has("money"));
+  EXPECT_TRUE(store().all().empty());
+}
+
+TEST_F(SettingsStoreTest, ValuesPersistAcrossReopenWithTheirTypes) {
+  ASSERT_TRUE(store().open(file()));
+  store().setInt("money", 2500);
+  store().setInt("maxscore", -7);
+  store().setInt("big", INT32_MAX);
+  store().setBool("NoADS", true);
+  store().setBool("shengyin", false);
+  store().setInt("money", 2600);  // overwrite
+  store().close();
+
+  // Closed: reads give the defaults and nothing is created.
+  EXPECT_EQ(store().getInt("money"), 0);
+
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_EQ(store().getInt("money"), 2600);
+  EXPECT_EQ(store().getInt("maxscore"), -7);
+  EXPECT_EQ(store().getInt("big"), INT32_MAX);
+  EXPECT_TRUE(store().getBool("NoADS"));
+  EXPECT_FALSE(store().getBool("shengyin"));
+  EXPECT_TRUE(store().has("shengyin"));
+  auto all = store().all();
+  ASSERT_EQ(all.size(), 5u);
+  std::vector<std::string> keys;
+  for (const auto& e : all) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"NoADS", "big", "maxscore", "money", "shengyin"}));
+  EXPECT_TRUE(all[0].isBool);
+  EXPECT_EQ(all[0].value, 1);
+  EXPECT_FALSE(all[3].isBool);
+  EXPECT_EQ(all[3].value, 2600);
+}
+
+TEST_F(SettingsStoreTest, RemoveDeletesOneKey) {
+  ASSERT_TRUE(store().open(file()));
+  store().setInt("money", 5);
+  store().setBool("jiaocheng", true);
+  store().remove("money");
+  store().remove("never-set");
+  EXPECT_FALSE(store().has("money"));
+  EXPECT_EQ(store().getInt("money"), 0);
+  EXPECT_TRUE(store().getBool("jiaocheng"));
+  store().close();
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_FALSE(store().has("money"));
+}
+
+TEST_F(SettingsStoreTest, KeysAreDataNotSql) {
+  ASSERT_TRUE(store().open(file()));
+  store().setInt("money", 42);
+  const std::string keys[] = {
+      "it's",
+      "a\"b",
+      "x'); DROP TABLE settings; --",
+      "money' OR '1'='1",
+      "%_*",
+      "ключ 键",
+      "",
+      std::string(2000, 'k'),
+  };
+  int v = 1;
+  for (const auto& k : keys) store().setInt(k, v++);
+  v = 1;
+  for (const auto& k : keys) EXPECT_EQ(store().getInt(k), v++) << k;
+  EXPECT_EQ(store().getInt("money"), 42);
+  EXPECT_EQ(store().all().size(), std::size(keys) + 1);
+  store().remove("money' OR '1'='1");
+  EXPECT_EQ(store().getInt("money"), 42);
+  EXPECT_EQ(store().all().size(), std::size(keys));
+}
+
+TEST_F(SettingsStoreTest, WritingWhileClosedOpensTheDefaultStore) {
+  store().setInt("money", 9);
+  EXPECT_EQ(store().path(), file());
+  store().close();
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_EQ(store().getInt("money"), 9);
+}
+
+// Makes a valid store file with some keys, to damage in the tests below.
+std::string validStoreBytes(const std::string& path) {
+  auto& s = SettingsStore::instance();
+  s.open(path);
+  for (int i = 0; i < 400; ++i) s.setInt("key-number-" + std::to_string(i), i);
+  s.close();
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
+  const std::string good = validStoreBytes(dir_ / "good.sqlite");
+  ASSERT_GT(good.size(), 8192u);
+  std::string zeroedHeader = good;
+  std::fill(zeroedHeader.begin(), zeroedHeader.begin() + 100, '\0');
+  std::string tornPage = good;
+  std::fill(tornPage.begin() + 4096 + 10, tornPage.begin() + 8192, '\x5a');
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", std::string("this is not a database at all, just some text \x01\x02\xff")},
+      {"long garbage", std::string(10000, '\x7f')},
+      {"truncated in the header", good.substr(0, 50)},
+      {"truncated mid-page", good.substr(0, 4096 + 1000)},
+      {"truncated to one page", good.substr(0, 4096)},
+      {"zeroed header", zeroedHeader},
+      {"torn page", tornPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "case");
+    std::filesystem::create_directories(dir_ / "case");
+    const std::string path = dir_ / "case/settings.sqlite";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.bytes;
+    }
+    log_.clear();
+    EXPECT_TRUE(store().open(path));
+    EXPECT_TRUE(logged("damaged"));
+    // The damaged bytes are kept, untouched, beside the new store.
+    std::ifstream aside(path + ".damaged-1", std::ios::binary);
+    ASSERT_TRUE(aside.good());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes);
+    EXPECT_TRUE(store().all().empty());
+    store().setInt("money", 77);
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getInt("money"), 77);
+    store().close();
+  }
+}
+
+TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
+  for (int n = 1; n <= 3; ++n) {
+    {
+      std::ofstream out(file(), std::ios::binary);
+      out << "garbage number " << n << std::string(600, '#');
+    }
+    EXPECT_TRUE(store().open(file()));
+    store().close();
+  }
+  for (int n = 1; n <= 3; ++n) {
+    std::ifstream in(file() + ".damaged-" + std::to_string(n));
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text.rfind("garbage number " + std::to_string(n), 0), 0u) << n;
+  }
+}
+
+TEST_F(SettingsStoreTest, UnreachableFileFallsBackToMemoryAndTouchesNothing) {
+  const std::string path = dir_ / "no/such/dir/settings.sqlite";
+  EXPECT_FALSE(store().open(path));
+  EXPECT_TRUE(logged("in memory"));
+  EXPECT_TRUE(store().isOpen());
+  EXPECT_EQ(store().path(), "");
+  store().setInt("money", 3);
+  EXPECT_EQ(store().getInt("money"), 3);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
+}
+
+// A process killed while writing leaves the value it last committed or the
+// one it was committing, and a store that opens cleanly.
+TEST_F(SettingsStoreTest, KillDuringWritesLeavesOldOrNewValue) {
+  ASSERT_TRUE(store().open(file()));
+  store().setInt("stable", 1234);
+  store().setInt("counter", 0);
+  store().close();
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    auto& s = SettingsStore::instance();
+    s.open(file());
+    for (int i = 1;; ++i) {
+      s.setInt("counter", i);
+      // Tell the parent this value is committed.
+      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+  }
+  ::close(pipeFds[1]);
+  int lastCommitted = 0;
+  int value = 0;
+  while (lastCommitted < 30 && ::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::kill(pid, SIGKILL);
+  while (::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(lastCommitted, 30);
+
+  log_.clear();
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_FALSE(logged("damaged"));
+  int counter = store().getInt("counter");
+  EXPECT_TRUE(counter == lastCommitted || counter == lastCommitted + 1)
+      << "counter " << counter << ", last committed " << lastCommitted;
+  EXPECT_EQ(store().getInt("stable"), 1234);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include "shell/RuntimeParam.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "audio/AudioEngine.h"
+#include "common/ScratchDir.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "shell/Keys.h"
+
+namespace {
+
+using eng::AudioEngine;
+using eng::SettingsStore;
+using testing_support::ScratchDir;
+
+// A RuntimeParam as the first getInstance() makes it, without touching the
+// process-wide one.
+struct FreshRuntimeParam : RuntimeParam {};
+
+// A writable directory with an empty store, and the recording audio backend.
+class RuntimeParamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::FileUtils::instance().setWritablePath(dir_.path());
+    SettingsStore::instance().open(dir_ / "settings.sqlite");
+    AudioEngine::instance().useRecordingBackend(true);
+    AudioEngine::instance().init();
+    AudioEngine::instance().takeRequests();
+  }
+  void TearDown() override { SettingsStore::instance().close(); }
+  static SettingsStore& store() { return SettingsStore::instance(); }
+  static std::vector<AudioEngine::Request> sounds() { return AudioEngine::instance().takeRequests(); }
+
+  ScratchDir dir_;
+};
+
+TEST_F(RuntimeParamTest, FieldsStartWithTheirInitialValues) {
+  FreshRuntimeParam p;
+  struct BoolField {
+    const char* name;
+    bool RuntimeParam::*field;
+    bool initial;
+  } bools[] = {
+      {"canShowATT", &RuntimeParam::canShowATT, false},
+      {"dailyClosed", &RuntimeParam::dailyClosed, false},
+      {"dailyShown", &RuntimeParam::dailyShown, false},
+      {"refreshCoinLabel", &RuntimeParam::refreshCoinLabel, false},
+      {"firstGameAfterTutorial", &RuntimeParam::firstGameAfterTutorial, false},
+      {"dailyClosedInFirstGame", &RuntimeParam::dailyClosedInFirstGame, false},
+      {"notificationsScheduled", &RuntimeParam::notificationsScheduled, false},
+      {"buttonsEnabled", &RuntimeParam::buttonsEnabled, true},
+      {"coinsGiftVideoWatched", &RuntimeParam::coinsGiftVideoWatched, false},
+      {"closeGameLayer", &RuntimeParam::closeGameLayer, false},
+      {"waitingForAd", &RuntimeParam::waitingForAd, false},
+      {"beforeOverRewardDone", &RuntimeParam::beforeOverRewardDone, false},
+      {"coinsGiftDoublePending", &RuntimeParam::coinsGiftDoublePending, false},
+      {"overDoublePending", &RuntimeParam::overDoublePending, false},
+      {"giftAddMoneyEffect", &RuntimeParam::giftAddMoneyEffect, false},
+      {"giftBoxRewardPending", &RuntimeParam::giftBoxRewardPending, false},
+      {"storeVideoRewardPending", &RuntimeParam::storeVideoRewardPending, false},
+      {"firstMainSceneInit", &RuntimeParam::firstMainSceneInit, true},
+      {"beforeOverOpen", &RuntimeParam::beforeOverOpen, false},
+      {"coinGift1Open", &RuntimeParam::coinGift1Open, false},
+      {"coinGift2Open", &RuntimeParam::coinGift2Open, false},
+      {"coinsGiftOpen", &RuntimeParam::coinsGiftOpen, false},
+      {"dailyOpen", &RuntimeParam::dailyOpen, false},
+      {"gameCenterOpen", &RuntimeParam::gameCenterOpen, false},
+      {"classicRunning", &RuntimeParam::classicRunning, false},
+      {"helpPageOpen", &RuntimeParam::helpPageOpen, false},
+      {"homeOpen", &RuntimeParam::homeOpen, false},
+      {"overOpen", &RuntimeParam::overOpen, false},
+      {"pauseOpen", &RuntimeParam::pauseOpen, false},
+      {"rateOpen", &RuntimeParam::rateOpen, false},
+      {"setOpen", &RuntimeParam::setOpen, false},
+      {"storeOpen", &RuntimeParam::storeOpen, false},
+      {"waitAdOpen", &RuntimeParam::waitAdOpen, false},
+      {"singleRunning", &RuntimeParam::singleRunning, false},
+      {"lockOpen", &RuntimeParam::lockOpen, false},
+      {"tutorialOpen", &RuntimeParam::tutorialOpen, false},
+      {"gameInputEnabled", &RuntimeParam::gameInputEnabled, true},
+  };
+  for (const auto& f : bools) EXPECT_EQ(p.*(f.field), f.initial) << f.name;
+
+  struct IntField {
+    const char* name;
+    int RuntimeParam::*field;
+    int initial;
+  } ints[] = {
+      {"gameMode", &RuntimeParam::gameMode, 0},
+      {"rewardPurpose", &RuntimeParam::rewardPurpose, 0},
+      {"chosenGiftBox", &RuntimeParam::chosenGiftBox, 0},
+      {"coinsGiftAmount", &RuntimeParam::coinsGiftAmount, 0},
+      {"gameCoins", &RuntimeParam::gameCoins, 0},
+      {"giftBoxReward", &RuntimeParam::giftBoxReward, 0},
+      {"storeVideoReward", &RuntimeParam::storeVideoReward, 100},
+      {"classicMaxNumber", &RuntimeParam::classicMaxNumber, 7},
+      {"classicMinNumber", &RuntimeParam::classicMinNumber, 1},
+      {"singleMaxNumber", &RuntimeParam::singleMaxNumber, 7},
+      {"singleMinNumber", &RuntimeParam::singleMinNumber, 1},
+      {"classicFinalScore", &RuntimeParam::classicFinalScore, 0},
+      {"classicLaunchBest", &RuntimeParam::classicLaunchBest, 0},
+      {"singleFinalScore", &RuntimeParam::singleFinalScore, 0},
+      {"singleLaunchBest", &RuntimeParam::singleLaunchBest, 0},
+  };
+  for (const auto& f : ints) EXPECT_EQ(p.*(f.field), f.initial) << f.name;
+
+  EXPECT_EQ(p.coinPackPending, (std::array<int, 5>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(p.productPrices,
+            (std::array<std::string, 7>{"$0.99", "$2.99", "$4.99", "$9.99", "$16.99", "$2.99", "$1.99"}));
+}
+
+TEST_F(RuntimeParamTest, OneInstanceAndTheTrackingFlagAccessors) {
+  RuntimeParam* a = RuntimeParam::getInstance();
+  EXPECT_EQ(a, RuntimeParam::getInstance());
+  bool saved = a->getCanShowATT();
+  a->setCanShowATT(true);
+  EXPECT_TRUE(a->canShowATT);
+  EXPECT_TRUE(a->getCanShowATT());
+  a->setCanShowATT(false);
+  EXPECT_FALSE(a->getCanShowATT());
+  a->setCanShowATT(saved);
+}
+
+TEST_F(RuntimeParamTest, KeyTableAndAFreshInstall) {
+  std::set<std::string> names;
+  for (const KeyInfo& k : kAllKeys) names.insert(k.name);
+  EXPECT_EQ(names.size(), kAllKeys.size()) << "duplicate key names";
+  EXPECT_STREQ(kAllKeys.front().name, "beforeMaxScore");
+  EXPECT_STREQ(kAllKeys.back().name, "songjinbi_ceshi");
+  EXPECT_EQ(kAllKeys.back().type, KeyType::None);
+  struct Spot {
+    const char* name;
+    KeyType type;
+  } spots[] = {{"money", KeyType::Int},   {"NoADS", KeyType::Bool},       {"2coins", KeyType::Bool},
+               {"GameCount", KeyType::Int}, {"beforetime", KeyType::Int}, {"shengyin", KeyType::Bool}};
+  for (const Spot& s : spots) {
+    const KeyInfo* k = findKey(s.name);
+    ASSERT_NE(k, nullptr) << s.name;
+    EXPECT_EQ(k->type, s.type) << s.name;
+  }
+  EXPECT_EQ(findKey("nonsense"), nullptr);
+
+  // A fresh install reads every key as false or 0: music and effects on, no
+  // tutorial, no coins, no best score.
+  for (const KeyInfo& k : kAllKeys) {
+    EXPECT_FALSE(store().getBool(k.name)) << k.name;
+    EXPECT_EQ(store().getInt(k.name), 0) << k.name;
+  }
+}
+
+// overRefreshParam clears only the finished mode's state.
+TEST_F(RuntimeParamTest, OverRefreshParamResetsOnlyTheCurrentMode) {
+  struct Mode {
+    int gameMode;
+    const char* boardFile;
+    const char* otherBoardFile;
+    std::vector<const char*> intKeys;       // set to 0
+    const char* replayKey;                  // set to false
+    std::vector<const char*> otherIntKeys;  // untouched
+    const char* otherReplayKey;
+  } modes[] = {
+      {0, "data.txt", "single.txt", {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount}, kKeyReplayGeneral,
+       {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount}, kKeyReplaySingle},
+      {1, "single.txt", "data.txt", {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount},
+       kKeyReplaySingle, {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount}, kKeyReplayGeneral},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.gameMode);
+    FreshRuntimeParam p;
+    p.gameMode = m.gameMode;
+    p.classicMaxNumber = p.singleMaxNumber = 12;
+    p.classicMinNumber = p.singleMinNumber = 4;
+    dir_.put("data.txt", "[]");
+    dir_.put("single.txt", "[]");
+    int v = 11;
+    for (const char* k : m.intKeys) store().setInt(k, v++);
+    for (const char* k : m.otherIntKeys) store().setInt(k, v++);
+    store().setBool(m.replayKey, true);
+    store().setBool(m.otherReplayKey, true);
+    store().setInt(kKeyMaxScore, 900);
+    store().setInt(kKeyMoney, 50);
+
+    p.overRefreshParam();
+
+    EXPECT_FALSE(std::filesystem::exists(dir_ / m.boardFile));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / m.otherBoardFile));
+    for (const char* k : m.intKeys) {
+      EXPECT_TRUE(store().has(k)) << k;
+      EXPECT_EQ(store().getInt(k), 0) << k;
+    }
+    v = 11 + static_cast<int>(m.intKeys.size());
+    for (const char* k : m.otherIntKeys) EXPECT_EQ(store().getInt(k), v++) << k;
+    EXPECT_FALSE(store().getBool(m.replayKey));
+    EXPECT_TRUE(store().has(m.replayKey));
+    EXPECT_TRUE(store().getBool(m.otherReplayKey));
+    EXPECT_EQ(store().getInt(kKeyMaxScore), 900);
+    EXPECT_EQ(store().getInt(kKeyMoney), 50);
+    const bool classic = m.gameMode == 0;
+    EXPECT_EQ(p.classicMaxNumber, classic ? 7 : 12);
+    EXPECT_EQ(p.classicMinNumber, classic ? 1 : 4);
+    EXPECT_EQ(p.singleMaxNumber, classic ? 12 : 7);
+    EXPECT_EQ(p.singleMinNumber, classic ? 4 : 1);
+
+    // Again with the board file already gone: no error, same result.
+    p.overRefreshParam();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / m.otherBoardFile));
+  }
+}
+
+TEST_F(RuntimeParamTest, EffectsPlayTheirFileOnlyWhileSoundIsOn) {
+  struct Effect {
+    void (*play)();
+    const char* file;
+  } effects[] = {
+      {&RuntimeParam::playBtnEffect, "Ogg/audio_btn.ogg"},
+      {&RuntimeParam::playTapEffect, "Ogg/audio_tap.ogg"},
+      {&RuntimeParam::playDragEffect, "Ogg/audio_drag.ogg"},
+      {&RuntimeParam::playPutEffect, "Ogg/audio_put.ogg"},
+      {&RuntimeParam::playNoputEffect, "Ogg/audio_noput.ogg"},
+      {&RuntimeParam::playAddEffect, "Ogg/audio_add.ogg"},
+      {&RuntimeParam::playCombo1Effect, "Ogg/audio_combo1.ogg"},
+      {&RuntimeParam::playCombo2Effect, "Ogg/audio_combo2.ogg"},
+      {&RuntimeParam::playNoworkEffect, "Ogg/audio_nowork.ogg"},
+      {&RuntimeParam::playFailedEffect, "Ogg/audio_failed.ogg"},
+      {&RuntimeParam::playShareEffect, "Ogg/audio_share.ogg"},
+      {&RuntimeParam::playNewrecordEffect, "Ogg/audio_newrecord.ogg"},
+      {&RuntimeParam::playChuiziEffect, "Ogg/pop.ogg"},
+      {&RuntimeParam::playRollbackEffect, "Ogg/back.ogg"},
+      {&RuntimeParam::playLackCoinEffect, "Ogg/lack_coin.ogg"},
+      {&RuntimeParam::playAddCoinEffect, "Ogg/add_coin.ogg"},
+      {&RuntimeParam::playBeginGameEffect, "Ogg/transfer.ogg"},
+      {&RuntimeParam::playDeleteEffect, "Ogg/throw.ogg"},
+      {&RuntimeParam::playOpenGiftBoxEffect, "Ogg/reward.ogg"},
+  };
+  for (const Effect& e : effects) {
+    store().remove(kKeyShengyin);  // absent: effects on
+    e.play();
+    auto played = sounds();
+    ASSERT_EQ(played.size(), 1u) << e.file;
+    EXPECT_EQ(played[0].kind, "effect");
+    EXPECT_EQ(played[0].path, e.file);
+
+    store().setBool(kKeyShengyin, true);
+    e.play();
+    EXPECT_TRUE(sounds().empty()) << e.file << " played with effects off";
+  }
+}
+
+TEST_F(RuntimeParamTest, SoundSwitchClickIsSilentTurningOnAndAudibleTurningOff) {
+  // The button clicks first, then flips the switch.
+  store().setBool(kKeyShengyin, true);
+  RuntimeParam::playBtnEffect();
+  EXPECT_TRUE(RuntimeParam::toggleSoundSwitch());
+  EXPECT_FALSE(store().getBool(kKeyShengyin));
+  EXPECT_TRUE(sounds().empty());
+
+  RuntimeParam::playBtnEffect();
+  EXPECT_FALSE(RuntimeParam::toggleSoundSwitch());
+  EXPECT_TRUE(store().getBool(kKeyShengyin));
+  EXPECT_EQ(sounds().size(), 1u);
+}
+
+TEST_F(RuntimeParamTest, MusicRules) {
+  using Kinds = std::vector<std::string>;
+  struct Rule {
+    const char* what;
+    void (*apply)();
+    bool musicOff;  // "bgmusic"
+    Kinds requests;
+    bool playingAfter;
+  } rules[] = {
+      {"launch, music on", &RuntimeParam::startBgMusicAtLaunch, false, {"music", "resume"}, true},
+      {"launch, music off", &RuntimeParam::startBgMusicAtLaunch, true, {"music", "pause"}, false},
+      {"foreground, music on", &RuntimeParam::resumeBgMusicIfOn, false, {"resume"}, true},
+      {"foreground, music off", &RuntimeParam::resumeBgMusicIfOn, true, {}, false},
+      {"settings open, music on", &RuntimeParam::syncBgMusicWithSwitch, false, {"resume"}, true},
+      {"settings open, music off", &RuntimeParam::syncBgMusicWithSwitch, true, {"pause"}, false},
+      {"background, music on", &RuntimeParam::pauseBgMusic, false, {"pause"}, false},
+      {"resume ignores the switch", &RuntimeParam::resumeBgMusic, true, {"resume"}, true},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(r.what);
+    // Music started and paused, as after going to the background.
+    AudioEngine::instance().playBackgroundMusic(RuntimeParam::kBgMusicFile, true);
+    AudioEngine::instance().pauseBackgroundMusic();
+    sounds();
+    store().setBool(kKeyBgmusic, r.musicOff);
+    r.apply();
+    Kinds kinds;
+    for (const auto& s : sounds()) kinds.push_back(s.kind);
+    EXPECT_EQ(kinds, r.requests);
+    EXPECT_EQ(AudioEngine::instance().isBackgroundMusicPlaying(), r.playingAfter);
+  }
+
+  // The launch starts the one looping track.
+  store().setBool(kKeyBgmusic, false);
+  RuntimeParam::startBgMusicAtLaunch();
+  EXPECT_EQ(sounds().front().path, "Ogg/bgm.ogg");
+}
+
+TEST_F(RuntimeParamTest, MusicSwitchFlipsAndFollows) {
+  RuntimeParam::playBgMusic();
+  struct Press {
+    bool offBefore;
+    bool onAfter;
+    const char* request;
+  } presses[] = {{false, false, "pause"}, {true, true, "resume"}};
+  for (const Press& p : presses) {
+    store().setBool(kKeyBgmusic, p.offBefore);
+    sounds();
+    EXPECT_EQ(RuntimeParam::toggleBgMusicSwitch(), p.onAfter);
+    EXPECT_EQ(store().getBool(kKeyBgmusic), !p.onAfter);
+    auto s = sounds();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].kind, p.request);
+    EXPECT_EQ(AudioEngine::instance().isBackgroundMusicPlaying(), p.onAfter);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The launch, the splash, the main scene's per-frame duties and the back key.
+#include <gtest/gtest.h>
+
+#include "audio/AudioEngine.h"
+#include "common/ScratchDir.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "platform/Application.h"
+#include "scene/Director.h"
+#include "shell/AppDelegate.h"
+#include "shell/HelloWorld.h"
+#include "shell/Keys.h"
+#include "shell/LogoScene.h"
+#include "shell/RuntimeParam.h"
+#include "testing/Driver.h"
+
+namespace {
+
+// A fresh data directory, store and director for each test; the run-time
+// parameters are put back to their initial values.
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::FileUtils::instance().setWritablePath(dir_.path());
+    eng::SettingsStore::instance().open(dir_ / "settings.sqlite");
+    eng::AudioEngine::instance().useRecordingBackend(true);
+    eng::AudioEngine::instance().takeRequests();
+    eng::Director::instance().reset();
+    eng::Director::instance().setFrameSize({540, 960});
+    RuntimeParam::resetForTests();
+    eng::Application::instance().setDelegate(&app_);
+  }
+  void TearDown() override {
+    eng::Director::instance().reset();
+    eng::Application::instance().setDelegate(nullptr);
+    eng::SettingsStore::instance().close();
+    eng::FileUtils::instance().clearSearchPaths();
+  }
+  static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
+
+  testing_support::ScratchDir dir_;
+  AppDelegate app_;
+  eng::testing::Driver driver_;
+};
+
+const char* runningLayerType() {
+  eng::Scene* s = eng::Director::instance().getRunningScene();
+  if (!s || s->getChildren().empty()) return s ? s->typeName() : "";
+  return s->getChildren()[0]->typeName();
+}
+
+TEST_F(ShellFixture, SplashShowsForOneSecondThenFadesToTheMainScene) {
+  ASSERT_TRUE(eng::Application::instance().launch());
+  EXPECT_STREQ(runningLayerType(), "LogoScene");
+  driver_.wait(1.0f);
+  EXPECT_STREQ(runningLayerType(), "LogoScene");
+  // One second plus the timer's start frame, then the 0.4 s fade.
+  driver_.wait(0.1f + LogoScene::kFadeSeconds + 0.05f);
+  EXPECT_STREQ(runningLayerType(), "HelloWorld");
+  EXPECT_STREQ(eng::Director::instance().getRunningScene()->typeName(), "Scene");
+}
+
+TEST_F(ShellFixture, LaunchPreloadsEffectsAddsSearchPathsAndStartsMusic) {
+  ASSERT_TRUE(eng::Application::instance().launch());
+  const auto requests = eng::AudioEngine::instance().takeRequests();
+  std::vector<std::string> preloads;
+  bool music = false;
+  for (const auto& r : requests) {
+    if (r.kind == "preload") preloads.push_back(r.path);
+    if (r.kind == "music") music = r.path == "Ogg/bgm.ogg";
+  }
+  EXPECT_EQ(preloads, std::vector<std::string>(std::begin(AppDelegate::kPreloadedEffects),
+                                               std::end(AppDelegate::kPreloadedEffects)));
+  EXPECT_TRUE(music);
+  const auto paths = eng::FileUtils::instance().searchPaths();
+  ASSERT_GE(paths.size(), 4u);
+  EXPECT_NE(paths[paths.size() - 4].find("temp"), std::string::npos);
+  EXPECT_NE(paths.back().find("hexagon"), std::string::npos);
+  EXPECT_FLOAT_EQ(eng::Director::instance().getVisibleSize().height, 2436);
+}
+
+TEST_F(ShellFixture, SplashPictureFollowsTheVisibleWidth) {
+  struct Case {
+    float width;
+    const char* picture;
+  };
+  const Case cases[] = {{699, "logo/Default.png"},           {700, "logo/Default@2x.png"},
+                        {1099, "logo/Default@2x.png"},        {1100, "logo/Default-568h@2x.png"},
+                        {1370.25f, "logo/Default-568h@2x.png"}, {1400, "logo/Default@2x~ipad.png"}};
+  for (const Case& c : cases) EXPECT_STREQ(LogoScene::pictureForWidth(c.width), c.picture) << c.width;
+}
+
+TEST_F(ShellFixture, MusicOffStaysOffThroughBackgroundAndForeground) {
+  struct Case {
+    bool musicOff;
+    const char* afterForeground;  // last music request
+  };
+  for (const Case c : {Case{true, "pause"}, Case{false, "resume"}}) {
+    store().setBool(kKeyBgmusic, c.musicOff);
+    ASSERT_TRUE(eng::Application::instance().launch());
+    eng::AudioEngine::instance().takeRequests();
+    driver_.background();
+    EXPECT_FALSE(eng::Director::instance().isAnimating());
+    driver_.foreground();
+    EXPECT_TRUE(eng::Director::instance().isAnimating());
+    const auto requests = eng::AudioEngine::instance().takeRequests();
+    std::vector<std::string> music;
+    for (const auto& r : requests)
+      if (r.kind == "pause" || r.kind == "resume") music.push_back(r.kind);
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.front(), "pause");
+    EXPECT_EQ(music.back(), c.afterForeground) << "music off: " << c.musicOff;
+    EXPECT_EQ(eng::AudioEngine::instance().isBackgroundMusicPlaying(), !c.musicOff);
+    eng::Director::instance().reset();
+  }
+}
+
+TEST_F(ShellFixture, FirstMainSceneSetsMaxNumberOnce) {
+  EXPECT_EQ(store().getInt(kKeyMaxNumber), 0);
+  ASSERT_NE(HelloWorld::createScene(), nullptr);
+  EXPECT_EQ(store().getInt(kKeyMaxNumber), 7);
+  EXPECT_FALSE(RuntimeParam::getInstance()->firstMainSceneInit);
+  store().setInt(kKeyMaxNumber, 0);
+  ASSERT_NE(HelloWorld::createScene(), nullptr);
+  EXPECT_EQ(store().getInt(kKeyMaxNumber), 0) << "the one-time loading runs once per process";
+}
+
+// The back key clears the first open flag in its fixed order.
+TEST_F(ShellFixture, BackKeyClearsTheFirstOpenFlagInOrder) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  bool* const order[] = {&rp->setOpen,       &rp->lockOpen,      &rp->helpPageOpen, &rp->pauseOpen,
+                         &rp->coinGift1Open, &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
+                         &rp->gameCenterOpen, &rp->storeOpen,    &rp->rateOpen,     &rp->overOpen};
+  const std::size_t n = std::size(order);
+  for (std::size_t first = 0; first < n; ++first) {
+    for (bool* f : order) *f = false;
+    for (std::size_t k = first; k < n; ++k) *order[k] = true;
+    EXPECT_EQ(HelloWorld::handleBackKey(), HelloWorld::BackResult::ClosedPopup);
+    for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(*order[k], k > first) << "first " << first << " flag " << k;
+  }
+  for (bool* f : order) *f = false;
+}
+
+TEST_F(ShellFixture, BackKeyGuardsAndPauseRequest) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  struct Case {
+    const char* what;
+    bool waitAd, beforeOver, inputEnabled, classic, single;
+    HelloWorld::BackResult expected;
+  };
+  const Case cases[] = {
+      {"home screen alone", false, false, true, false, false, HelloWorld::BackResult::Nothing},
+      {"classic game", false, false, true, true, false, HelloWorld::BackResult::OpenedPause},
+      {"second mode", false, false, true, false, true, HelloWorld::BackResult::OpenedPause},
+      {"waiting overlay", true, false, true, true, false, HelloWorld::BackResult::Ignored},
+      {"before game over", false, true, true, true, false, HelloWorld::BackResult::Ignored},
+      {"game over settling", false, false, false, true, false, HelloWorld::BackResult::Ignored},
+  };
+  for (const Case& c : cases) {
+    rp->waitAdOpen = c.waitAd;
+    rp->beforeOverOpen = c.beforeOver;
+    rp->gameInputEnabled = c.inputEnabled;
+    rp->classicRunning = c.classic;
+    rp->singleRunning = c.single;
+    rp->overOpen = false;
+    EXPECT_EQ(HelloWorld::handleBackKey(), c.expected) << c.what;
+  }
+  // Ignored means ignored: an open popup stays open.
+  rp->waitAdOpen = true;
+  rp->overOpen = true;
+  EXPECT_EQ(HelloWorld::handleBackKey(), HelloWorld::BackResult::Ignored);
+  EXPECT_TRUE(rp->overOpen);
+}
+
+TEST_F(ShellFixture, WaitingRewardsAreCreditedOnlyOnceTheirScreenIsClosed) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  store().setInt(kKeyMoney, 10);
+  rp->coinsGiftDoublePending = true;
+  rp->coinsGiftAmount = 100;
+  rp->coinsGiftOpen = true;
+  rp->overDoublePending = true;
+  rp->gameCoins = 40;
+  rp->overOpen = false;
+  HelloWorld::creditWaitingRewards();
+  EXPECT_EQ(store().getInt(kKeyMoney), 50) << "game-over coins paid, the gift waits for its screen";
+  EXPECT_TRUE(rp->coinsGiftDoublePending);
+  rp->coinsGiftOpen = false;
+  HelloWorld::creditWaitingRewards();
+  HelloWorld::creditWaitingRewards();
+  EXPECT_EQ(store().getInt(kKeyMoney), 150) << "paid once";
+  EXPECT_FALSE(rp->coinsGiftDoublePending);
+}
+
+TEST_F(ShellFixture, StoreOpenStopsTheMainSceneCrediting) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  eng::Scene* scene = HelloWorld::createScene();
+  eng::Director::instance().runWithScene(scene);
+  rp->storeVideoRewardPending = true;
+  rp->storeVideoReward = 100;
+  rp->storeOpen = true;
+  driver_.frames(2);
+  EXPECT_EQ(store().getInt(kKeyMoney), 0);
+  rp->storeOpen = false;
+  driver_.frames(1);
+  EXPECT_EQ(store().getInt(kKeyMoney), 100);
+}
+
+TEST_F(ShellFixture, BackAndBackspaceReachTheMainScene) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  eng::Director::instance().runWithScene(HelloWorld::createScene());
+  driver_.frames(1);
+  for (eng::KeyCode key : {eng::KeyCode::Back, eng::KeyCode::Backspace}) {
+    rp->rateOpen = true;
+    eng::Director::instance().eventDispatcher().keyReleased(key);
+    EXPECT_FALSE(rp->rateOpen);
+  }
+  rp->rateOpen = true;
+  eng::Director::instance().eventDispatcher().keyReleased(eng::KeyCode::Enter);
+  EXPECT_TRUE(rp->rateOpen) << "other keys are ignored";
+  rp->rateOpen = false;
+}
+
+}  // namespace
