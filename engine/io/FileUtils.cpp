@@ -92,7 +92,11 @@ std::string FileUtils::writablePath() const {
   if (writablePath_.empty()) writablePath_ = defaultWritablePath();
   if (!writableCreated_) {
     writableCreated_ = makeDirectories(writablePath_);
-    if (!writableCreated_) logf("FileUtils: cannot create writable directory %s", writablePath_.c_str());
+    // Tried again on the next call, but reported once.
+    if (!writableCreated_ && !writableFailureLogged_) {
+      logf("FileUtils: cannot create writable directory %s", writablePath_.c_str());
+      writableFailureLogged_ = true;
+    }
   }
   return writablePath_;
 }
@@ -100,6 +104,7 @@ std::string FileUtils::writablePath() const {
 void FileUtils::setWritablePath(std::string path) {
   writablePath_ = withSlash(std::move(path));
   writableCreated_ = false;
+  writableFailureLogged_ = false;
 }
 
 void FileUtils::setResourceRoot(std::string path) { resourceRoot_ = withSlash(std::move(path)); }

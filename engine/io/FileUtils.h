@@ -76,6 +76,7 @@ class FileUtils {
 
   mutable std::string writablePath_;  // resolved on first use when empty
   mutable bool writableCreated_ = false;
+  mutable bool writableFailureLogged_ = false;
   std::string resourceRoot_;
   std::vector<std::string> searchPaths_;
 };

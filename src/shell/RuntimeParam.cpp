@@ -25,7 +25,7 @@ RuntimeParam* RuntimeParam::getInstance() {
 
 void RuntimeParam::resetForTests() {
   RuntimeParam* rp = getInstance();
-  rp->~RuntimeParam();
+  rp->RuntimeParam::~RuntimeParam();
   new (rp) RuntimeParam();
 }
 

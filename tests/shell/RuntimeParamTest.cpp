@@ -38,8 +38,8 @@ class RuntimeParamTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-TEST_F(RuntimeParamTest, FieldsStartWithTheirInitialValues) {
-  FreshRuntimeParam p;
+// Checks every field of `p` against its initial value.
+void expectInitialValues(const RuntimeParam& p) {
   struct BoolField {
     const char* name;
     bool RuntimeParam::*field;
@@ -111,6 +111,24 @@ TEST_F(RuntimeParamTest, FieldsStartWithTheirInitialValues) {
   EXPECT_EQ(p.coinPackPending, (std::array<int, 5>{0, 0, 0, 0, 0}));
   EXPECT_EQ(p.productPrices,
             (std::array<std::string, 7>{"$0.99", "$2.99", "$4.99", "$9.99", "$16.99", "$2.99", "$1.99"}));
+}
+
+TEST_F(RuntimeParamTest, FieldsStartWithTheirInitialValues) {
+  {
+    SCOPED_TRACE("new instance");
+    FreshRuntimeParam fresh;
+    expectInitialValues(fresh);
+  }
+  SCOPED_TRACE("process instance after a reset");
+  RuntimeParam* p = RuntimeParam::getInstance();
+  p->gameMode = 1;
+  p->buttonsEnabled = false;
+  p->coinPackPending[2] = 3;
+  p->productPrices[0] = "1,00 EUR";
+  p->tutorialOpen = true;
+  RuntimeParam::resetForTests();
+  EXPECT_EQ(p, RuntimeParam::getInstance());
+  expectInitialValues(*p);
 }
 
 TEST_F(RuntimeParamTest, OneInstanceAndTheTrackingFlagAccessors) {
