@@ -106,6 +106,7 @@ inline constexpr std::array<KeyInfo, 43> kAllKeys{{
     {kKeyReplaySingle, KeyType::Bool},
     {kKeySongjinbiCeshi, KeyType::None},
 }};
+static_assert(kAllKeys.back().name != nullptr, "kAllKeys lists fewer keys than its size");
 
 // The entry of `name` in kAllKeys; null when it is not a game key.
 constexpr const KeyInfo* findKey(std::string_view name) {
