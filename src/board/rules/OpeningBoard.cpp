@@ -5,10 +5,15 @@
 
 namespace board {
 
-int pickEntry(int entries) {
+int pickEntry(float unit, int entries) {
     if (entries <= 0) return 0;
-    const int pick = static_cast<int>(randUnit() * static_cast<float>(entries));
+    const int pick = static_cast<int>(unit * static_cast<float>(entries));
+    if (pick < 0) return 0;
     return pick >= entries ? entries - 1 : pick;
+}
+
+int pickEntry(int entries) {
+    return pickEntry(randUnit(), entries);
 }
 
 void dealOpeningBoard(Board& board, Bounds& bounds) {

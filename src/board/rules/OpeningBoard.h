@@ -20,5 +20,7 @@ void dealOpeningBoard(Board& board, Bounds& bounds);
 // the integer part of float(rand() * 2^-31) * entries. The float can round up
 // to 1.0, so the pick is clamped to the last entry.
 [[nodiscard]] int pickEntry(int entries);
+// The same pick from an already drawn unit value in [0, 1].
+[[nodiscard]] int pickEntry(float unit, int entries);
 
 }  // namespace board
