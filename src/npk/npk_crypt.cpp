@@ -29,6 +29,51 @@ void unsignedKey(const int32_t* key, uint32_t* k) {
   for (int i = 0; i < 4; ++i) k[i] = static_cast<uint32_t>(key[i]);
 }
 
+// Blocks are independent and every block of a run uses the same sums and
+// key words, so deciphering several side by side lets the compiler use
+// vector registers. Same result as one block at a time.
+constexpr size_t kLanes = 8;
+
+void teaDecodeLanes(uint8_t* blocks, const uint32_t* k) {
+  uint32_t a[kLanes], b[kLanes];
+  for (size_t i = 0; i < kLanes; ++i) {
+    a[i] = loadWord(blocks + 8 * i);
+    b[i] = loadWord(blocks + 8 * i + 4);
+  }
+  for (uint32_t sum = kStartSum; sum != 0; sum -= kDelta) {
+    for (size_t i = 0; i < kLanes; ++i) {
+      b[i] -= ((a[i] << 4) + k[2]) ^ (a[i] + sum) ^ ((a[i] >> 5) + k[3]);
+      a[i] -= ((b[i] << 4) + k[0]) ^ (b[i] + sum) ^ ((b[i] >> 5) + k[1]);
+    }
+  }
+  for (size_t i = 0; i < kLanes; ++i) {
+    storeWord(blocks + 8 * i, a[i]);
+    storeWord(blocks + 8 * i + 4, b[i]);
+  }
+}
+
+void xxteaDecodeLanes(uint8_t* blocks, const uint32_t* k) {
+  uint32_t a[kLanes], b[kLanes];
+  for (size_t i = 0; i < kLanes; ++i) {
+    a[i] = loadWord(blocks + 8 * i);
+    b[i] = loadWord(blocks + 8 * i + 4);
+  }
+  for (uint32_t sum = kStartSum; sum != 0; sum -= kDelta) {
+    const uint32_t e = (sum >> 2) & 3;
+    const uint32_t k1 = k[1 ^ e], k0 = k[0 ^ e];
+    for (size_t i = 0; i < kLanes; ++i) {
+      uint32_t z = a[i];
+      b[i] -= (((z >> 5) ^ (z << 2)) + ((z >> 3) ^ (z << 4))) ^ ((sum ^ z) + (k1 ^ z));
+      z = b[i];
+      a[i] -= (((z >> 5) ^ (z << 2)) + ((z >> 3) ^ (z << 4))) ^ ((sum ^ z) + (k0 ^ z));
+    }
+  }
+  for (size_t i = 0; i < kLanes; ++i) {
+    storeWord(blocks + 8 * i, a[i]);
+    storeWord(blocks + 8 * i + 4, b[i]);
+  }
+}
+
 }  // namespace
 
 void tea_decode(uint8_t* block, const int32_t* key) {
@@ -78,6 +123,14 @@ void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLengt
   size_t tailCount = totalLength - fullEnd;
   size_t spanEnd = spanStart + spanLength;
   size_t pos = spanStart;
+  uint32_t k[4];
+  unsignedKey(key, k);
+  for (; pos + 8 * kLanes <= spanEnd && pos + 8 * kLanes <= fullEnd; pos += 8 * kLanes) {
+    if (cipher == Cipher::Tea)
+      teaDecodeLanes(span + (pos - spanStart), k);
+    else
+      xxteaDecodeLanes(span + (pos - spanStart), k);
+  }
   for (; pos + 8 <= spanEnd && pos + 8 <= fullEnd; pos += 8) {
     if (cipher == Cipher::Tea)
       tea_decode(span + (pos - spanStart), key);

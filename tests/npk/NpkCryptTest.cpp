@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "NpkTestUtil.h"
 #include "npk_crypt.h"
@@ -111,10 +112,19 @@ TEST(NpkCrypt, TailTablesArePrintableSettings) {
     for (uint8_t c : table) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << int(c);
 }
 
-TEST(NpkCrypt, BufferTailRuleForLengthsUpToFifteen) {
+// Every length up to 15, and longer runs that the buffer functions decipher
+// several blocks at a time (with a remainder of single blocks and a tail).
+std::vector<size_t> bufferLengths() {
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 15; ++n) lengths.push_back(n);
+  for (size_t n : {63, 64, 65, 72, 127, 200, 1003}) lengths.push_back(n);
+  return lengths;
+}
+
+TEST(NpkCrypt, BufferTailRuleForEveryShortLength) {
   const int32_t key[4] = {static_cast<int32_t>(0x9ABCDEF0u), 1000, -7, 0x12345678};
   for (bool xxtea : {false, true}) {
-    for (size_t length = 0; length <= 15; ++length) {
+    for (size_t length : bufferLengths()) {
       for (bool tail : {false, true}) {
         SCOPED_TRACE(testing::Message() << "xxtea=" << xxtea << " length=" << length << " tail=" << tail);
         const Bytes stored = npktest::sampleData(length, static_cast<uint32_t>(length), false);
@@ -188,6 +198,31 @@ TEST(NpkCrypt, PositionPicksTheKeyWord) {
     uint8_t b = 0;
     tea_decode_byte(&b, key, q);
     EXPECT_EQ(b, tea[q] ^ uint8_t(key[q % 4])) << q;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NpkCrypt, SpanDeciphersLikeTheWholeRun) {
+  // Any block-aligned part of a run deciphers as the same bytes of the
+  // whole run, tail included.
+  const int32_t key[4] = {5, -6, 7, static_cast<int32_t>(0xFFFF0000u)};
+  const Bytes stored = npktest::sampleData(205, 3, false);
+  for (auto cipher : {npk_detail::Cipher::Tea, npk_detail::Cipher::Xxtea}) {
+    Bytes whole = stored;
+    npk_detail::decodeSpan(cipher, whole.data(), 0, whole.size(), whole.size(), key, true);
+    for (size_t start : {0, 8, 64, 136, 200}) {
+      for (size_t end : {start + 8, start + 72, size_t(205)}) {
+        if (end > 205 || end <= start) continue;
+        if (end != 205 && end > 200) continue;  // a span ends on a block or the run's end
+        Bytes span(stored.begin() + long(start), stored.begin() + long(end));
+        npk_detail::decodeSpan(cipher, span.data(), start, span.size(), stored.size(), key, true);
+        EXPECT_EQ(span, Bytes(whole.begin() + long(start), whole.begin() + long(end)))
+            << "[" << start << ", " << end << ")";
+      }
+    }
   }
 }
 

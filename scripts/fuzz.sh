@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer) and runs every fuzz target.
+#
+#   scripts/fuzz.sh --bounded     each target about 60 s; fails on any finding
+#   scripts/fuzz.sh [SECONDS]     each target SECONDS (default 600)
+#
+# A target fuzz_<name> may keep seeds in a folder fuzz_<name>_seeds next to
+# its binary; they are read along with the target's working corpus in
+# build/fuzz/corpus/<target>. Findings go to build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=600
+if [ "${1:-}" = "--bounded" ]; then
+  seconds=60
+  shift
+fi
+if [ -n "${1:-}" ]; then
+  if ! [[ "$1" =~ ^[0-9]+$ ]]; then
+    echo "usage: scripts/fuzz.sh [--bounded] [SECONDS]" >&2
+    exit 2
+  fi
+  seconds=$1
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+out=build/fuzz
+mkdir -p "$out/corpus" "$out/artifacts"
+targets=$(find "$out" -path "$out/corpus" -prune -o -type f -name 'fuzz_*' -perm -u+x -print | grep -v '_seeds' | sort)
+if [ -z "$targets" ]; then
+  echo "fuzz.sh: no fuzz targets built" >&2
+  exit 1
+fi
+
+status=0
+for target in $targets; do
+  name=$(basename "$target")
+  corpus="$out/corpus/$name"
+  mkdir -p "$corpus"
+  dirs=("$corpus")
+  if [ -d "$(dirname "$target")/${name}_seeds" ]; then
+    dirs+=("$(dirname "$target")/${name}_seeds")
+  fi
+  echo "fuzz.sh: $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}"; then
+    echo "fuzz.sh: $name found a failure (see $out/artifacts)" >&2
+    status=1
+  fi
+done
+exit $status
