@@ -88,6 +88,12 @@ TEST(Cells, LinksOnlyJoinTilesOfTheList) {
          0,
          {1, 2, -1, 3, -1, -1}},
         {"a gap is not a link", {tile(0, 0, 1), tile(0, 2, 1)}, 0, {-1, -1, -1, -1, -1, -1}},
+        {"off-grid tiles link too", {tile(9, 9, 1), tile(9, 10, 1), tile(0, 0, 1), tile(0, 1, 1)}, 0,
+         {-1, -1, -1, 1, -1, -1}},
+        {"on-grid tiles beside off-grid ones", {tile(9, 9, 1), tile(9, 10, 1), tile(0, 0, 1), tile(0, 1, 1)}, 3,
+         {-1, -1, 2, -1, -1, -1}},
+        {"the later of two tiles on a cell", {tile(1, 1, 1), tile(2, 1, 2), tile(2, 1, 3)}, 0,
+         {2, -1, -1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(linkNeighbours(c.tiles)[c.index], c.expected) << c.name;

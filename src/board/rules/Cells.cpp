@@ -102,8 +102,36 @@ std::vector<Cell> rowCells(float W, float y, int count) {
 
 Links linkNeighbours(const std::vector<Tile>& tiles) {
     Links links(tiles.size());
+    for (auto& slots : links) slots.fill(-1);
+
+    // Boards keep their cells within a small grid; a lookup table makes the
+    // linking linear. Tiles outside it (never on a real board) take the
+    // quadratic walk.
+    constexpr int kGrid = 8;
+    bool inGrid = true;
+    for (const Tile& t : tiles) {
+        if (t.i < 0 || t.i >= kGrid || t.j < 0 || t.j >= kGrid) {
+            inGrid = false;
+            break;
+        }
+    }
+    if (inGrid) {
+        std::array<int, kGrid * kGrid> at;
+        at.fill(-1);
+        // A later tile on the same cell wins, as in the walk below.
+        for (size_t t = 0; t < tiles.size(); ++t) at[tiles[t].i * kGrid + tiles[t].j] = static_cast<int>(t);
+        for (size_t t = 0; t < tiles.size(); ++t) {
+            for (int slot = 0; slot < 6; ++slot) {
+                const int ni = tiles[t].i + kNeighbourOffsets[slot][0];
+                const int nj = tiles[t].j + kNeighbourOffsets[slot][1];
+                if (ni < 0 || ni >= kGrid || nj < 0 || nj >= kGrid) continue;
+                links[t][slot] = at[ni * kGrid + nj];
+            }
+        }
+        return links;
+    }
+
     for (size_t t = 0; t < tiles.size(); ++t) {
-        links[t].fill(-1);
         for (size_t o = 0; o < tiles.size(); ++o) {
             if (o == t) continue;
             for (int slot = 0; slot < 6; ++slot) {

@@ -41,8 +41,8 @@ using Links = std::vector<std::array<int, 6>>;
 [[nodiscard]] std::vector<Cell> rowCells(float W, float y, int count);
 
 // Links the tiles of a list to each other by their cells. A slot stays empty
-// when no tile of the list stands on that neighbour cell. Quadratic in the
-// list length, which is at most 20.
+// when no tile of the list stands on that neighbour cell; of two tiles on one
+// cell the later one is linked.
 [[nodiscard]] Links linkNeighbours(const std::vector<Tile>& tiles);
 
 // Half size of the drop window: a tile is over a cell when both |dx| and |dy|
