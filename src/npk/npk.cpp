@@ -468,7 +468,10 @@ NPK_PACKAGE npk_package_open_with_fd(const char* name, int fd, long offset, long
     npk_error(NPK_ERROR_FileOpenError);
     return nullptr;
   }
-  if (offset < 0 || size < 0) {
+  // Offsets from the table (32 bits) are added to the base; keeping base
+  // and size far below the 64-bit limit keeps every such sum exact.
+  constexpr long kLimit = 1L << 62;
+  if (offset < 0 || size < 0 || offset > kLimit || size > kLimit) {
     npk_error(NPK_ERROR_NotValidPackage);
     return nullptr;
   }

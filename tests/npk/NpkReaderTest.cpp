@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -422,6 +423,8 @@ TEST_F(NpkReader, OpenWithFdRejectsBadArguments) {
       {0, -1, 100, NPK_ERROR_NotValidPackage},
       {0, 0, -5, NPK_ERROR_NotValidPackage},
       {0, 0, 23, NPK_ERROR_PackageIsNotReady},
+      {0, LONG_MAX, 100, NPK_ERROR_NotValidPackage},
+      {0, 0, LONG_MAX, NPK_ERROR_NotValidPackage},
   };
   for (const Case& c : cases) {
     g_npkError = 0;
