@@ -15,8 +15,11 @@ function(tessary_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
+    # One value per property: gtest_discover_tests splits a ';' list into
+    # separate arguments, which would drop all but the first variable.
     PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "TESSARY_RESOURCES=${TESSARY_RESOURCE_DIR};TESSARY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT "TESSARY_RESOURCES=${TESSARY_RESOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "TESSARY_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
