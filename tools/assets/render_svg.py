@@ -30,8 +30,11 @@ def drawing_size(path):
             raise ValueError(f"bad viewBox {box!r}")
         w, h = parts[2], parts[3]
     else:
-        w = float(re.sub(r"px$", "", root.get("width", "")))
-        h = float(re.sub(r"px$", "", root.get("height", "")))
+        try:
+            w = float(re.sub(r"px$", "", root.get("width", "")))
+            h = float(re.sub(r"px$", "", root.get("height", "")))
+        except ValueError:
+            raise ValueError("the drawing has no viewBox and no width and height in pixels") from None
     if w <= 0 or h <= 0:
         raise ValueError("the drawing has no size")
     return w, h

@@ -31,6 +31,30 @@ class RecipeError(Exception):
     """A recipe that cannot be rendered; the message says where and why."""
 
 
+def as_object(value, what):
+    if not isinstance(value, dict):
+        raise RecipeError(f"{what} must be an object")
+    return value
+
+
+def num(obj, key, default, lo, hi):
+    """A number of a recipe object, checked against its sensible range."""
+    v = obj.get(key, default)
+    if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
+        raise RecipeError(f"'{key}' must be a number, not {v!r}")
+    if not lo <= v <= hi:
+        raise RecipeError(f"'{key}' = {v} is outside {lo}..{hi}")
+    return float(v)
+
+
+def freq_range(v, key):
+    """A cutoff in Hz, or a sweep [from, to]."""
+    pair = v if isinstance(v, list) else [v, v]
+    if len(pair) != 2:
+        raise RecipeError(f"'{key}' must be a frequency or [from, to]")
+    return tuple(num({key: f}, key, None, 20.0, 20000.0) for f in pair)
+
+
 # ---------------------------------------------------------------- pitches
 
 _PITCH_CLASS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -89,8 +113,12 @@ _tables = {}
 
 def wave_table(voice):
     if "partials" in voice:
-        key = tuple(voice["partials"])
-        partials = list(voice["partials"])
+        partials = voice["partials"]
+        if (not isinstance(partials, list) or not 0 < len(partials) <= 64
+                or not all(isinstance(a, (int, float)) and math.isfinite(a) for a in partials)
+                or not any(partials)):
+            raise RecipeError("'partials' must be a list of up to 64 amplitudes, not all zero")
+        key = tuple(partials)
     else:
         name = voice.get("wave", "sine")
         if name not in _WAVE_PARTIALS:
@@ -107,9 +135,9 @@ def wave_table(voice):
 def envelope(n_hold, n_release, rate, env):
     """Amplitude per sample: linear attack, exponential decay to the sustain
     level while the note is held, then a linear release that ends at zero."""
-    attack = max(1, int(env.get("attack", 0.005) * rate))
-    decay = env.get("decay", 0.2)
-    sustain = env.get("sustain", 0.0)
+    attack = max(1, int(num(env, "attack", 0.005, 0.0, 10.0) * rate))
+    decay = num(env, "decay", 0.2, 0.0, 60.0)
+    sustain = num(env, "sustain", 0.0, 0.0, 1.0)
     out = array.array("d", bytes(8 * (n_hold + n_release)))
     k_dec = math.exp(-1.0 / (decay * rate)) if decay > 0 else 0.0
     level = 0.0
@@ -132,16 +160,16 @@ def envelope(n_hold, n_release, rate, env):
 
 def render_note(voice, freq, dur, velocity, rate, rng):
     """Samples of one note of a voice: dur seconds held plus the release."""
-    env_spec = voice.get("env", {})
+    env_spec = as_object(voice.get("env", {}), "env")
     n_hold = max(1, int(round(dur * rate)))
-    n_release = int(round(env_spec.get("release", 0.02) * rate))
+    n_release = int(round(num(env_spec, "release", 0.02, 0.0, 10.0) * rate))
     n = n_hold + n_release
     amp = envelope(n_hold, n_release, rate, env_spec)
-    gain = voice.get("gain", 1.0) * velocity
+    gain = num(voice, "gain", 1.0, 0.0, 10.0) * velocity
 
     # Pitch glide: semitones reached after glide_time seconds, exponential in Hz.
-    glide = voice.get("glide", 0.0)
-    glide_time = voice.get("glide_time", dur)
+    glide = num(voice, "glide", 0.0, -48.0, 48.0)
+    glide_time = num(voice, "glide_time", dur, 0.001, 60.0)
     n_glide = max(1, int(glide_time * rate))
     step_ratio = 2.0 ** (glide / 12.0 / n_glide) if glide else 1.0
 
@@ -153,10 +181,10 @@ def render_note(voice, freq, dur, velocity, rate, rng):
             out[k] = (rng.random() * 2.0 - 1.0) * amp[k]
     elif wave_name == "fm":
         # A bell: a sine carrier whose brightness (the modulation index) dies away.
-        fm = voice.get("fm", {})
-        ratio = fm.get("ratio", 2.0)
-        index = fm.get("index", 2.0)
-        k_index = math.exp(-1.0 / (fm.get("index_decay", 0.1) * rate))
+        fm = as_object(voice.get("fm", {}), "fm")
+        ratio = num(fm, "ratio", 2.0, 0.01, 32.0)
+        index = num(fm, "index", 2.0, 0.0, 50.0)
+        k_index = math.exp(-1.0 / (num(fm, "index_decay", 0.1, 0.001, 60.0) * rate))
         two_pi = 2.0 * math.pi
         pc = 0.0
         pm = 0.0
@@ -175,7 +203,7 @@ def render_note(voice, freq, dur, velocity, rate, rng):
                 f *= step_ratio
     else:
         table = wave_table(voice)
-        detune = voice.get("detune_cents", 0.0)
+        detune = num(voice, "detune_cents", 0.0, 0.0, 100.0)
         # Two slightly detuned copies give a pad its slow shimmer.
         voices = [1.0] if not detune else [2.0 ** (detune / 1200.0), 2.0 ** (-detune / 1200.0)]
         scale = TABLE_SIZE / rate
@@ -200,7 +228,7 @@ def apply_filters(buf, voice, rate, n):
     """Low-pass (one pole) and band-pass (state variable) with optional cutoff sweeps."""
     lp = voice.get("lowpass")
     if lp is not None:
-        f0, f1 = (lp, lp) if isinstance(lp, (int, float)) else lp
+        f0, f1 = freq_range(lp, "lowpass")
         ratio = (f1 / f0) ** (1.0 / n)
         fc = f0
         y = 0.0
@@ -211,8 +239,9 @@ def apply_filters(buf, voice, rate, n):
             fc *= ratio
     bp = voice.get("bandpass")
     if bp is not None:
-        f0, f1 = bp["from"], bp.get("to", bp["from"])
-        q = 1.0 / bp.get("q", 2.0)
+        as_object(bp, "bandpass")
+        f0, f1 = freq_range([bp.get("from"), bp.get("to", bp.get("from"))], "bandpass")
+        q = 1.0 / num(bp, "q", 2.0, 0.5, 50.0)
         ratio = (f1 / f0) ** (1.0 / n)
         fc = f0
         low = band = 0.0
@@ -245,6 +274,7 @@ def mix_into(master, samples, start, wrap):
 
 def render_voice(master, voice, notes, rate, seed, wrap):
     """notes: (start seconds, note, duration seconds, velocity)."""
+    as_object(voice, "voice")
     rng = random.Random(seed)
     cache = {}
     noise = voice.get("wave") == "noise"
@@ -260,14 +290,21 @@ def render_voice(master, voice, notes, rate, seed, wrap):
 
 def effect_notes(voice, where):
     notes = []
-    for i, entry in enumerate(voice.get("notes", [])):
+    as_object(voice, where)
+    entries = voice.get("notes", [])
+    if not isinstance(entries, list):
+        raise RecipeError(f"{where}: 'notes' must be a list")
+    for i, entry in enumerate(entries):
         if not isinstance(entry, list) or len(entry) not in (3, 4):
             raise RecipeError(f"{where} note {i}: expected [start, note, duration(, velocity)]")
-        start, note, dur = entry[:3]
-        vel = entry[3] if len(entry) == 4 else 1.0
-        if dur <= 0 or start < 0:
-            raise RecipeError(f"{where} note {i}: start and duration must be positive")
-        notes.append((float(start), note, float(dur), float(vel)))
+        try:
+            fields = {"start": entry[0], "duration": entry[2], "velocity": entry[3] if len(entry) == 4 else 1.0}
+            start = num(fields, "start", None, 0.0, 60.0)
+            dur = num(fields, "duration", None, 0.0005, 60.0)
+            vel = num(fields, "velocity", None, 0.0, 10.0)
+        except RecipeError as e:
+            raise RecipeError(f"{where} note {i}: {e}") from None
+        notes.append((start, entry[1], dur, vel))
     return notes
 
 
@@ -289,6 +326,8 @@ def parse_line(text, beats_per_bar, where):
                 vel = float(parts[2]) if len(parts) == 3 else 1.0
             except ValueError:
                 raise RecipeError(f"{where} bar {b + 1}: bad token {token!r}") from None
+            if not (0.0 < beats <= beats_per_bar and 0.0 <= vel <= 10.0):
+                raise RecipeError(f"{where} bar {b + 1}: bad length or velocity in {token!r}")
             if parts[0] != "-":
                 for name in parts[0].split("+"):
                     notes.append((beat + bar_beats, name, beats, vel))
@@ -317,21 +356,30 @@ def parse_steps(pattern, step_beats, beats_per_bar, where):
 def music_notes(track, bpm, beats_per_bar, total_bars, where):
     sec = 60.0 / bpm
     notes = []
-    for p, part in enumerate(track.get("parts", [])):
+    as_object(track, where)
+    parts = track.get("parts", [])
+    if not isinstance(parts, list):
+        raise RecipeError(f"{where}: 'parts' must be a list")
+    for p, part in enumerate(parts):
         at = f"{where} part {p}"
-        first = part.get("bar", 1) - 1
-        repeat = part.get("repeat", 1)
+        as_object(part, at)
+        first = int(num(part, "bar", 1, 1, 10000)) - 1
+        repeat = int(num(part, "repeat", 1, 1, 10000))
         if "line" in part:
+            if not isinstance(part["line"], str):
+                raise RecipeError(f"{at}: 'line' must be a string")
             line, length = parse_line(part["line"], beats_per_bar, at)
-            legato = part.get("legato", 1.0)
+            legato = num(part, "legato", 1.0, 0.01, 4.0)
             for r in range(repeat):
                 base = (first + r * length) * beats_per_bar
                 for beat, name, beats, vel in line:
                     notes.append(((base + beat) * sec, name, beats * legato * sec, vel))
             last = first + repeat * length
         elif "steps" in part:
-            hits = parse_steps(part["steps"], part.get("step", 0.25), beats_per_bar, at)
-            dur = part.get("length", 0.25) * sec
+            if not isinstance(part["steps"], str):
+                raise RecipeError(f"{at}: 'steps' must be a string")
+            hits = parse_steps(part["steps"], num(part, "step", 0.25, 0.01, 16.0), beats_per_bar, at)
+            dur = num(part, "length", 0.25, 0.001, 64.0) * sec
             for r in range(repeat):
                 base = (first + r) * beats_per_bar
                 for beat, vel in hits:
@@ -382,39 +430,48 @@ def normalise(buf, peak_db):
 # ---------------------------------------------------------------- recipes
 
 def render(recipe):
-    rate = int(recipe.get("rate", 22050))
-    seed = int(recipe.get("seed", 1))
+    as_object(recipe, "a recipe")
+    rate = int(num(recipe, "rate", 22050, 8000, 96000))
+    seed = int(num(recipe, "seed", 1, 0, 2 ** 31))
     if "music" in recipe:
-        m = recipe["music"]
-        bpm = float(m["bpm"])
-        beats_per_bar = int(m.get("beats_per_bar", 4))
-        bars = int(m["bars"])
+        m = as_object(recipe["music"], "music")
+        bpm = num(m, "bpm", None, 20.0, 300.0)
+        beats_per_bar = int(num(m, "beats_per_bar", 4, 1, 16))
+        bars = int(num(m, "bars", None, 1, 1000))
+        if bars * beats_per_bar * 60.0 / bpm > 600.0:
+            raise RecipeError("the loop is longer than ten minutes")
         exact = bars * beats_per_bar * 60.0 / bpm * rate
         total = int(round(exact))
         if abs(exact - total) > 1e-6:
             raise RecipeError(f"{bars} bars at {bpm} bpm are not a whole number of samples at {rate} Hz")
         master = array.array("d", bytes(8 * total))
-        for t, track in enumerate(recipe["tracks"]):
+        tracks = recipe.get("tracks")
+        if not isinstance(tracks, list):
+            raise RecipeError("'tracks' must be a list")
+        for t, track in enumerate(tracks):
+            as_object(track, f"track {t}")
             where = f"track {track.get('name', t)}"
             notes = music_notes(track, bpm, beats_per_bar, bars, where)
             bus = array.array("d", bytes(8 * total))
             render_voice(bus, track["voice"], notes, rate, seed * 1000 + t, True)
             if "echo" in track:
-                e = track["echo"]
-                echo(bus, int(round(e["beats"] * 60.0 / bpm * rate)), e.get("feedback", 0.3), e.get("mix", 0.3))
+                e = as_object(track["echo"], "echo")
+                echo(bus, int(round(num(e, "beats", None, 0.01, 16.0) * 60.0 / bpm * rate)),
+                     num(e, "feedback", 0.3, 0.0, 0.95), num(e, "mix", 0.3, 0.0, 1.0))
             for k in range(total):
                 master[k] += bus[k]
     else:
-        total = int(round(float(recipe["length"]) * rate))
-        if total <= 0:
-            raise RecipeError("length must be positive")
+        total = int(round(num(recipe, "length", None, 0.001, 30.0) * rate))
         master = array.array("d", bytes(8 * total))
-        for v, voice in enumerate(recipe["voices"]):
+        voices = recipe.get("voices")
+        if not isinstance(voices, list):
+            raise RecipeError("'voices' must be a list")
+        for v, voice in enumerate(voices):
             notes = effect_notes(voice, f"voice {v}")
             render_voice(master, voice, notes, rate, seed * 1000 + v, False)
         # Short fades so an effect never starts or stops with a click.
-        fade(master, rate, recipe.get("fade_in", 0.002), recipe.get("fade_out", 0.015))
-    normalise(master, float(recipe.get("peak_db", -3.0)))
+        fade(master, rate, num(recipe, "fade_in", 0.002, 0.0, 1.0), num(recipe, "fade_out", 0.015, 0.0, 1.0))
+    normalise(master, num(recipe, "peak_db", -3.0, -40.0, 0.0))
     return rate, master
 
 
@@ -441,7 +498,7 @@ def main(argv):
         with open(recipe_path, encoding="utf-8") as f:
             recipe = json.load(f)
         rate, buf = render(recipe)
-    except (OSError, ValueError, KeyError, TypeError, RecipeError) as e:
+    except (OSError, ValueError, KeyError, TypeError, AttributeError, ArithmeticError, RecipeError) as e:
         print(f"synth.py: {recipe_path}: {type(e).__name__}: {e}", file=sys.stderr)
         return 1
     write_wav(out_path, rate, buf)
