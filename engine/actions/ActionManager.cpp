@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "scene/Node.h"
 
 namespace eng {
@@ -18,6 +19,10 @@ void ActionManager::stopEntry(Entry& e) {
 
 void ActionManager::addAction(Action* action, Node* target) {
   if (!action || !target) return;
+  if (action->target()) {
+    logf("ActionManager::addAction: the action is already running; ignored");
+    return;
+  }
   entries_.push_back({RefPtr<Action>(action), target, false});
   action->startWithTarget(target);
 }
@@ -30,6 +35,11 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   for (auto& e : entries_)
     if (e.target == target) stopEntry(e);
+}
+
+void ActionManager::removeAllActions() {
+  for (auto& e : entries_) stopEntry(e);
+  if (walking_ == 0) entries_.clear();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -65,7 +75,10 @@ void ActionManager::update(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     if (entries_[i].removed) continue;
     if (!entries_[i].target->isRunning()) continue;
-    RefPtr<Action> keep = entries_[i].action;  // survives removal inside step
+    // Both survive removal inside step: a callback may remove the target
+    // from its parent, which may hold its last reference.
+    RefPtr<Action> keep = entries_[i].action;
+    RefPtr<Node> keepTarget(entries_[i].target);
     keep->step(dt);
     if (!entries_[i].removed && keep->isDone()) stopEntry(entries_[i]);
   }

@@ -21,10 +21,13 @@ class ActionManager {
   ~ActionManager();
 
   // Starts `action` on `target` at once (its start values are read now).
+  // An action that is already running (on any target) is refused.
   void addAction(Action* action, Node* target);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);
+  // Stops every action of every target.
+  void removeAllActions();
   [[nodiscard]] Action* getActionByTag(int tag, const Node* target) const;
   [[nodiscard]] std::size_t numberOfRunningActionsInTarget(const Node* target) const;
   [[nodiscard]] std::size_t size() const;

@@ -91,8 +91,10 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchListenersInOrder(
   if (auto* t = dynamic_cast<TransitionFade*>(scene)) {
     if (t->inScene()) numberNodes(t->inScene(), order, counter);
   }
-  for (std::size_t i = 0; i < listeners_.size(); ++i) {
-    auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(listeners_[i].get());
+  // Newest first, so that the stable sort below keeps the listener added
+  // last in front among those of one node.
+  for (std::size_t k = listeners_.size(); k-- > 0;) {
+    auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(listeners_[k].get());
     if (!tl || tl->removed_ || !tl->isEnabled()) continue;
     Node* n = tl->node_;
     if (!n->isRunning()) continue;
@@ -119,6 +121,9 @@ void EventDispatcher::touchBegan(const Vec2& location) {
   for (auto* l : touchListenersInOrder()) ordered.emplace_back(l);
   for (auto& l : ordered) {
     if (l->removed_ || !l->isEnabled() || !l->node_->isRunning()) continue;
+    // The handler may remove its node, which may hold the node's last
+    // reference: keep it alive until the handler returns.
+    RefPtr<Node> keepNode(l->node_);
     bool taken = l->onTouchBegan ? l->onTouchBegan(&touch_) : false;
     if (taken && !l->removed_) {
       claimed_.push_back(l);
@@ -135,6 +140,7 @@ void EventDispatcher::forClaimed(F&& f) {
   auto snapshot = claimed_;
   for (auto& l : snapshot) {
     if (l->removed_) continue;
+    RefPtr<Node> keepNode(l->node_);
     f(*l);
   }
   --dispatching_;
@@ -176,6 +182,7 @@ void EventDispatcher::keyPressed(KeyCode key) {
   for (auto& l : snapshot) {
     auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
     if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
+    RefPtr<Node> keepNode(kl->getAssociatedNode());
     if (kl->onKeyPressed) kl->onKeyPressed(key);
   }
   --dispatching_;
@@ -188,6 +195,7 @@ void EventDispatcher::keyReleased(KeyCode key) {
   for (auto& l : snapshot) {
     auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
     if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
+    RefPtr<Node> keepNode(kl->getAssociatedNode());
     if (kl->onKeyReleased) kl->onKeyReleased(key);
   }
   --dispatching_;

@@ -78,7 +78,8 @@ class EventListenerKeyboard : public EventListener {
 
 // Delivers touches and keys to listeners attached to nodes.
 //
-// Touch order is the scene graph's: the front-most node (drawn last) first.
+// Touch order is the scene graph's: the front-most node (drawn last) first;
+// among the listeners of one node, the one added last first.
 // Only listeners whose node is on stage in the running scene receive events.
 // Listeners may be added or removed, and nodes removed, from inside any
 // callback: a listener removed during a dispatch receives nothing more, and

@@ -43,6 +43,7 @@ Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
 }
 
 void Director::runWithScene(Scene* scene) {
+  if (!scene) return;
   if (running_) {
     replaceScene(scene);
     return;
@@ -59,8 +60,12 @@ void Director::replaceScene(Scene* scene) {
 void Director::setNextScene() {
   RefPtr<Scene> next = next_;
   next_.reset();
+  if (!next) return;
   auto* transition = dynamic_cast<TransitionFade*>(next.get());
   RefPtr<Scene> old = running_;
+  // The new scene is the running one while the old one exits, so that a
+  // transition being replaced can tell which of its scenes lives on.
+  running_ = next;
   if (old && old != next) {
     if (transition) {
       transition->setOutgoing(old.get());
@@ -69,7 +74,6 @@ void Director::setNextScene() {
       old->cleanup();
     }
   }
-  running_ = next;
   if (!running_->isRunning()) running_->onEnter();
 }
 
@@ -100,6 +104,8 @@ void Director::reset() {
   next_.reset();
   AutoreleasePool::instance().drain();
   scheduler_->unscheduleAll();
+  actionManager_->removeAllActions();
+  eventDispatcher_->removeAllEventListeners();
   renderer_.clear();
   animating_ = true;
   ending_ = false;

@@ -77,6 +77,17 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::onExit() {
   unschedule("transition");
+  // Replaced before the fade ended: the scenes it holds leave the stage too,
+  // except the incoming one when it is the scene now running.
+  if (out_ && out_->isRunning()) {
+    out_->onExit();
+    out_->cleanup();
+  }
+  out_.reset();
+  if (in_ && in_->isRunning() && Director::instance().getRunningScene() != in_.get()) {
+    in_->onExit();
+    in_->cleanup();
+  }
   Scene::onExit();
 }
 
@@ -94,7 +105,8 @@ void TransitionFade::tick(float dt) {
   }
   if (elapsed_ >= duration_) {
     finished_ = true;
-    Director::instance().replaceScene(in_.get());
+    // Hand over only while still in charge (not itself replaced meanwhile).
+    if (Director::instance().getRunningScene() == this) Director::instance().replaceScene(in_.get());
   }
 }
 

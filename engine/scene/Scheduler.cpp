@@ -7,6 +7,7 @@
 namespace eng {
 
 void Scheduler::scheduleUpdate(Node* target) {
+  if (!target) return;
   for (auto& u : updates_)
     if (u.target == target && !u.removed) return;
   updates_.push_back({target, false});
@@ -30,7 +31,8 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
       return;
     }
   }
-  timers_.push_back({std::move(callback), target, key, interval, repeat, delay, -1.0f, 0, delay > 0, false,
+  if (!target) return;
+  timers_.push_back({std::move(callback), target, key, interval, repeat, delay, 0.0f, 0, delay > 0, false,
                      nextId_++});
 }
 
@@ -88,23 +90,20 @@ void Scheduler::update(float dt) {
     // The vector may grow (and move) while a callback runs, so each access
     // goes through the index; the id guards against a replaced slot.
     auto alive = [&] { return i < timers_.size() && timers_[i].id == id && !timers_[i].removed; };
-    Timer& t0 = timers_[i];
-    if (t0.elapsed < 0) {
-      t0.elapsed = 0;
-      t0.timesExecuted = 0;
-      // The first frame after scheduling only starts the clock.
-      continue;
-    }
-    t0.elapsed += dt;
+    // A timer counts every frame it is visited in, the first one included,
+    // so a 0.5 s timer set up before the first frame fires in the frame in
+    // which 0.5 s have passed.
+    timers_[i].elapsed += dt;
     while (alive()) {
       Timer& t = timers_[i];
       const float due = t.useDelay ? t.delay : t.interval;
-      if (t.elapsed < due && !(due <= 0)) break;
+      // A due time reached to within round-off counts as reached.
+      if (due > 0 && t.elapsed + 1e-9 < due) break;
       if (t.useDelay) {
-        t.elapsed -= t.delay;
+        t.elapsed = std::max(0.0, t.elapsed - t.delay);
         t.useDelay = false;
       } else {
-        t.elapsed = due > 0 ? t.elapsed - due : 0;
+        t.elapsed = due > 0 ? std::max(0.0, t.elapsed - due) : 0;
       }
       Callback cb = t.callback;  // the callback may replace or remove its entry
       const float arg = due > 0 ? due : dt;

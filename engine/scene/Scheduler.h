@@ -29,10 +29,13 @@ class Scheduler {
   void scheduleUpdate(Node* target);
   void unscheduleUpdate(Node* target);
 
-  // Calls `callback` every `interval` seconds (0: every frame), first after
-  // `delay` (+ interval), `repeat` + 1 times in all (kRepeatForever: until
-  // unscheduled). Scheduling an existing (target, key) again replaces its
-  // interval, repeat and delay.
+  // Calls `callback` every `interval` seconds (0: every frame), the first
+  // time after `delay` when it is positive, else after `interval`; `repeat`
+  // + 1 times in all (kRepeatForever: until unscheduled). Scheduling an
+  // existing (target, key) again replaces its callback, interval, repeat and
+  // delay. Time counts from the first frame that runs the timer: one set up
+  // between frames counts that frame's delta; one set up during a frame
+  // counts from the next frame.
   // A delta larger than the interval fires the timer once per elapsed
   // interval in that frame, so interval counts stay exact.
   void schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay,
@@ -53,7 +56,7 @@ class Scheduler {
     float interval;
     unsigned repeat;
     float delay;
-    float elapsed;
+    double elapsed;  // double: interval counts stay exact over long runs
     unsigned timesExecuted;
     bool useDelay;
     bool removed;
