@@ -30,11 +30,11 @@ void getProductPriceCallBack(const char* productId, const char* a, const char* b
 void showGDPRDialogCallBack(int callBack, const char* a, const char* b);
 
 // Store prices sometimes arrive with the currency's full precision
-// ("$1.990000"). Keeps two digits after the decimal point and drops up to
-// four digits that follow them. Only a point followed by a digit run that
-// ends the number counts as a decimal point, so "1.234,56" and "1.9 USD" stay
-// as they are; texts without a point, or with fewer than two digits after it,
-// are unchanged.
+// ("$1.990000"). Keeps two digits after the first point and drops up to four
+// digits that follow them; only digits are dropped. The point must be a
+// decimal point beyond doubt: a run of four or more digits after it that is
+// not followed by another separator. So "1.99 USD", "$1.9", "1,99 €",
+// "1.234,56" and "Rp 15.000" (fifteen thousand) stay as they are.
 [[nodiscard]] std::string trimPriceText(const std::string& price);
 
 // The coins of coin pack k (0..4).
