@@ -1,0 +1,99 @@
+#include "render/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <utility>
+
+#include "base/Log.h"
+
+namespace eng {
+namespace {
+
+// Larger pictures are refused before decoding: a damaged or hostile header
+// must not make the decoder ask for gigabytes.
+constexpr uint32_t kMaxSide = 16384;
+
+uint32_t bigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// For a PNG, the size its header announces; false when it is too large.
+bool pngHeaderAcceptable(const unsigned char* p, std::size_t size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return true;
+  const uint32_t w = bigEndian32(p + 16), h = bigEndian32(p + 20);
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
+
+}  // namespace
+
+Image* Image::create() {
+  auto* image = new Image();
+  image->autorelease();
+  return image;
+}
+
+bool Image::initWithImageData(const void* data, std::size_t size, const std::string& what) {
+  width_ = height_ = 0;
+  pixels_.clear();
+  if (!data || size == 0) {
+    logf("Image: no data for \"%s\"", what.c_str());
+    return false;
+  }
+  if (size > static_cast<std::size_t>(INT32_MAX)) {
+    logf("Image: \"%s\" is too large to decode", what.c_str());
+    return false;
+  }
+  if (!pngHeaderAcceptable(static_cast<const unsigned char*>(data), size)) {
+    logf("Image: \"%s\" announces a size beyond %u x %u; not decoded", what.c_str(), kMaxSide, kMaxSide);
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!decoded) {
+    logf("Image: cannot decode \"%s\": %s", what.c_str(), IMG_GetError());
+    return false;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    logf("Image: cannot convert \"%s\": %s", what.c_str(), SDL_GetError());
+    return false;
+  }
+  if (rgba->w <= 0 || rgba->h <= 0 || static_cast<uint32_t>(rgba->w) > kMaxSide ||
+      static_cast<uint32_t>(rgba->h) > kMaxSide) {
+    logf("Image: \"%s\" has an unusable size %d x %d", what.c_str(), rgba->w, rgba->h);
+    SDL_FreeSurface(rgba);
+    return false;
+  }
+  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+  pixels_.resize(row * static_cast<std::size_t>(rgba->h));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(pixels_.data() + row * static_cast<std::size_t>(y),
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+  }
+  SDL_UnlockSurface(rgba);
+  width_ = rgba->w;
+  height_ = rgba->h;
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return false;
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  return true;
+}
+
+std::vector<uint8_t> Image::takePixels() {
+  width_ = height_ = 0;
+  return std::exchange(pixels_, {});
+}
+
+}  // namespace eng
