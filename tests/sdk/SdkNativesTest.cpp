@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,11 @@
 #include "sdk/JavaClasses.h"
 #include "sdk/PrivacyWebTool.h"
 #include "sdk/SdkCallbacks.h"
+#include "io/SettingsStore.h"
+#include "sdk/MySdkTool.h"
+#include "sdk/SdkHandlers.h"
+#include "shell/Keys.h"
+#include "shell/RuntimeParam.h"
 
 namespace {
 
@@ -261,6 +269,61 @@ TEST_F(SdkNativesTest, JavaReportingFromInsideACallReachesTheHandler) {
   jvmtest::callJavaHelper("com/tessary/testing/Reactions", "finishRewardOn", {"shRVG", "done"});
   eng::callStaticVoid(kQZSDKClass, "shRVG", "()V");
   EXPECT_EQ(g_events, std::vector<std::string>{"FinishRewardAd(done)"});
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road: facade call -> Java double -> the double reports through a
+// native method -> the game's handler -> flags and keys.
+class SdkRoundTripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jvmtest::resetJava();
+    dir_ = std::filesystem::temp_directory_path() / ("tessary-sdk-jvm-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(eng::SettingsStore::instance().open((dir_ / "settings.sqlite").string()));
+    eng::setLogQuiet(true);
+    tool_ = MySdkTool::getMySdkTool();
+    // Another test may have emptied the registry; put the game's handlers back.
+    setRewardVedioCallBack(finishRewardADCallBack, notFinishRewardADCallBack);
+    setPurchaseSuccCallBack(purchaseCallBack, getProductPriceCallBack);
+    tool_->myInitWithPlacement(true);
+  }
+  void TearDown() override {
+    clearAll();
+    eng::setLogQuiet(false);
+    eng::SettingsStore::instance().close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  MySdkTool* tool_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+TEST_F(SdkRoundTripTest, ReportsFromJavaReachTheGame) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  eng::SettingsStore::instance().setInt(kKeyMoney, 5);
+  rp->coinPackPending = {};
+  jvmtest::callJavaHelper("com/tessary/testing/Reactions", "purchaseOn",
+                          {"QZpae", "com.palvetta.quillon.2wcoins01", "true"});
+  tool_->myPurchase("com.palvetta.quillon.2wcoins01", 1);
+  EXPECT_EQ(eng::SettingsStore::instance().getInt(kKeyMoney), 20005);
+  EXPECT_EQ(rp->coinPackPending, (std::array<int, 5>{0, 0, 0, 1, 0}));
+
+  jvmtest::callJavaHelper("com/tessary/testing/Reactions", "priceOn",
+                          {"gAPIN", "com.palvetta.quillon.noads01", "1.990000", "\xE2\x82\xAC"});
+  tool_->myGetAllProductsInfo();
+  EXPECT_EQ(rp->productPrices[6], "\xE2\x82\xAC" "1.99");
+
+  rp->rewardPurpose = 1;
+  rp->storeVideoRewardPending = false;
+  rp->waitingForAd = true;
+  jvmtest::callJavaHelper("com/tessary/testing/Reactions", "finishRewardOn", {"shRVG", "ok"});
+  tool_->myShowIncentivizedVideoWithPlacement(0);
+  EXPECT_TRUE(rp->storeVideoRewardPending);
+  EXPECT_FALSE(rp->waitingForAd);
 }
 
 }  // namespace

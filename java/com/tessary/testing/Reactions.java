@@ -14,8 +14,9 @@ public final class Reactions {
     Recorder.react(method, () -> QZSDKCallback.nativeNotFinishReward(text));
   }
 
-  public static void purchaseOn(String method, String productId, boolean success) {
-    Recorder.react(method, () -> QZSDKCallback.nativePurchaseID(productId, success, false));
+  public static void purchaseOn(String method, String productId, String success) {
+    boolean ok = Boolean.parseBoolean(success);
+    Recorder.react(method, () -> QZSDKCallback.nativePurchaseID(productId, ok, false));
   }
 
   public static void priceOn(String method, String productId, String a, String b) {
