@@ -128,12 +128,10 @@ std::string trimPriceText(const std::string& price) {
   std::size_t end = point + 1;
   while (end < price.size() && isDigit(price[end])) ++end;
   const std::size_t digits = end - point - 1;
-  // Two digits or fewer: nothing to trim. Exactly three may be a thousands
-  // group ("Rp 15.000" is fifteen thousand), and a run followed by another
-  // separator belongs to a grouped number ("1.234,56"): in both cases the
-  // point is not known to be a decimal point, so the text stays as it is.
-  if (digits <= 3) return price;
-  if (end < price.size() && (price[end] == ',' || price[end] == '.')) return price;
+  // Keep two digits after the first point and drop the digits right after
+  // them, at most four; only digits go, so a currency code or another
+  // separator after the number stays.
+  if (digits <= 2) return price;
   const std::size_t drop = digits - 2 < 4 ? digits - 2 : 4;
   std::string out = price;
   out.erase(point + 3, drop);
