@@ -269,9 +269,10 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, const DrawSt
   const Affine t = parentTransform * nodeToParentTransform();
   DrawState mine;
   mine.opacity = static_cast<uint8_t>(std::lround(opacity_ * parentState.opacity / 255.0f));
-  mine.color = {static_cast<uint8_t>(color_.r * parentState.color.r / 255),
-                static_cast<uint8_t>(color_.g * parentState.color.g / 255),
-                static_cast<uint8_t>(color_.b * parentState.color.b / 255)};
+  // Rounded like getDisplayedColor, so what is drawn is what a dump reports.
+  mine.color = {static_cast<uint8_t>(std::lround(color_.r * parentState.color.r / 255.0f)),
+                static_cast<uint8_t>(std::lround(color_.g * parentState.color.g / 255.0f)),
+                static_cast<uint8_t>(std::lround(color_.b * parentState.color.b / 255.0f))};
   DrawState down;
   down.opacity = cascadeOpacity_ ? mine.opacity : 255;
   down.color = cascadeColor_ ? mine.color : Color3B::white();
