@@ -1,0 +1,121 @@
+#include "platform/desktop/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "render/Rasterizer.h"
+#include "render/Renderer.h"
+#include "scene/Director.h"
+
+namespace eng {
+
+Window::Window() = default;
+
+Window::~Window() { close(); }
+
+bool Window::open(const std::string& title, int width, int height) {
+  close();
+  if (width <= 0 || height <= 0) {
+    logf("Window: unusable size %d x %d", width, height);
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    logf("Window: cannot start video: %s", SDL_GetError());
+    return false;
+  }
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    logf("Window: cannot create the window: %s", SDL_GetError());
+    close();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    logf("Window: cannot create a renderer: %s", SDL_GetError());
+    close();
+    return false;
+  }
+  rasterizer_ = std::make_unique<Rasterizer>(renderer_);
+  const Size size = pixelSize();
+  Director::instance().setFrameSize(size);
+  return true;
+}
+
+void Window::close() {
+  // GPU copies go before the renderer, the renderer before the window.
+  rasterizer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted_ = false;
+}
+
+Size Window::pixelSize() const {
+  int w = 0, h = 0;
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) events_.handle(e);
+}
+
+bool Window::present(const Renderer& list) {
+  if (!renderer_) return false;
+  const Size size = pixelSize();
+  const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+  if (w <= 0 || h <= 0) return true;  // minimised: nothing to draw into
+  RasterOptions options;
+  // The director maps design units to the frame it was told; a drawable of
+  // another size (high-density screens) is scaled to match.
+  const Size frame = Director::instance().getFrameSize();
+  options.scale = Director::instance().getScale() * (frame.height > 0 ? size.height / frame.height : 1.0f);
+  const bool ok = rasterizer_->draw(list, w, h, options);
+  SDL_RenderPresent(renderer_);
+  return ok;
+}
+
+void Window::run() {
+  if (!renderer_) return;
+  Director& director = Director::instance();
+  bool presentThisFrame = true;
+  director.setFramePresenter([this, &presentThisFrame](const Renderer& list) {
+    if (presentThisFrame) present(list);
+  });
+  // Frame pacing follows the wall clock; the game's own time only ever
+  // advances by the fixed step handed to mainLoop.
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto wallSeconds = [ticksPerSecond] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; };
+  double last = wallSeconds();
+  double owed = 0;
+  while (!director.isEnding()) {
+    pumpEvents();
+    if (director.isEnding()) break;
+    const double interval = std::max(1e-3, static_cast<double>(director.getAnimationInterval()));
+    const double now = wallSeconds();
+    owed = std::min(owed + (now - last), interval * kMaxCatchUpFrames);
+    last = now;
+    if (owed < interval) {
+      SDL_Delay(static_cast<Uint32>((interval - owed) * 1000));
+      continue;
+    }
+    const int frames = static_cast<int>(owed / interval);
+    owed -= frames * interval;
+    for (int i = 0; i < frames && !director.isEnding(); ++i) {
+      presentThisFrame = i == frames - 1;
+      director.mainLoop(static_cast<float>(interval));
+    }
+  }
+  director.setFramePresenter(nullptr);
+}
+
+}  // namespace eng
