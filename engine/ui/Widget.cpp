@@ -203,19 +203,20 @@ void Widget::emit(TouchEventType type) {
   }
 }
 
-void Widget::propagateToParent(TouchEventType type, Touch* touch) {
+void Widget::propagateToParent(TouchEventType type, Touch* touch) { forwardToParent(type, this, touch); }
+
+void Widget::forwardToParent(TouchEventType type, Widget* sender, Touch* touch) {
   if (!propagate_) return;
   for (Node* p = getParent(); p; p = p->getParent()) {
     if (auto* w = dynamic_cast<Widget*>(p)) {
-      w->interceptTouchEvent(type, this, touch);
+      w->interceptTouchEvent(type, sender, touch);
       return;
     }
   }
 }
 
 void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-  (void)sender;
-  propagateToParent(type, touch);
+  forwardToParent(type, sender, touch);
 }
 
 void Widget::dumpFields(nlohmann::json& out) const {

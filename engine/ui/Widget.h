@@ -91,6 +91,8 @@ class Widget : public Node {
   // to the nearest widget ancestor. Scrolling containers override it.
   virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
   void propagateToParent(TouchEventType type, Touch* touch);
+  // Hands a descendant's event on, naming the widget that took the touch.
+  void forwardToParent(TouchEventType type, Widget* sender, Touch* touch);
 
   // Hooks for subclasses, run before the callback of the same event.
   virtual bool onTouchBegan(Touch* touch);
