@@ -24,7 +24,9 @@ if [ -n "${1:-}" ]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzz targets (and what they need): the rest of the tree is built
+# and tested by the sanitizer preset.
+cmake --build --preset fuzz -j "$(nproc)" --target fuzz_all
 
 out=build/fuzz
 mkdir -p "$out/corpus" "$out/artifacts"
