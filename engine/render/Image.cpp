@@ -51,7 +51,24 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!rw) {
+    logf("Image: cannot read \"%s\": %s", what.c_str(), SDL_GetError());
+    return false;
+  }
+  // Only the formats our pictures come in are decoded: every other decoder
+  // is more code that bytes from outside (a package, a damaged file) could
+  // reach, and some of them (the SVG one) leak on malformed input.
+  SDL_Surface* decoded = nullptr;
+  if (IMG_isPNG(rw)) {
+    decoded = IMG_LoadPNG_RW(rw);
+  } else if (IMG_isJPG(rw)) {
+    decoded = IMG_LoadJPG_RW(rw);
+  } else {
+    SDL_RWclose(rw);
+    logf("Image: \"%s\" is not a PNG or JPEG picture", what.c_str());
+    return false;
+  }
+  SDL_RWclose(rw);
   if (!decoded) {
     logf("Image: cannot decode \"%s\": %s", what.c_str(), IMG_GetError());
     return false;

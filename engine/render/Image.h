@@ -9,8 +9,8 @@
 namespace eng {
 
 // A decoded picture in CPU memory: straight (not premultiplied) RGBA, 8 bits
-// a channel, rows top to bottom with no padding. Decodes every format
-// SDL2_image reads (PNG, JPEG, ...). Owned by whoever created it; the texture
+// a channel, rows top to bottom with no padding. Decodes PNG and JPEG
+// files; other formats are refused. Owned by whoever created it; the texture
 // cache copies the pixels it keeps, so an image can be released right after
 // it was added.
 class Image : public Ref {

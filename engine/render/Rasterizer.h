@@ -38,7 +38,7 @@ struct RasterOptions {
 // Keeps a GPU copy of every texture it drew, inside the texture itself; the
 // copies die with the texture or with the rasteriser, whichever goes first.
 // Does not own the SDL renderer, which must outlive it. Main thread only.
-class Rasterizer : public TextureGpuHolder {
+class Rasterizer final : public TextureGpuHolder {
  public:
   explicit Rasterizer(SDL_Renderer* renderer);
   ~Rasterizer();

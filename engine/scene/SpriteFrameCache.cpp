@@ -91,6 +91,28 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string* texture
     return false;
   }
 
+  return addFrames(doc, texture, plist);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithJson(const std::string& text, Texture* texture, const std::string& what) {
+  if (!texture) {
+    logf("SpriteFrameCache: sheet \"%s\" has no picture; no frames added", what.c_str());
+    return false;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    logf("SpriteFrameCache: sheet \"%s\" is not a JSON object", what.c_str());
+    return false;
+  }
+  return addFrames(doc, texture, what);
+}
+
+bool SpriteFrameCache::addFrames(const nlohmann::json& doc, Texture* texture, const std::string& plist) {
+  auto framesIt = doc.find("frames");
+  if (framesIt == doc.end() || !framesIt->is_object()) {
+    logf("SpriteFrameCache: sheet \"%s\" has no \"frames\" object", plist.c_str());
+    return false;
+  }
   // Every frame is checked before any is added, so a bad sheet adds nothing.
   std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> parsed;
   for (auto it = framesIt->begin(); it != framesIt->end(); ++it) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "base/Ref.h"
@@ -7,6 +8,7 @@
 namespace eng {
 
 class SpriteFrame;
+class Texture;
 
 // The process-wide store of named sprite frames, filled from sprite-frame
 // sheets.
@@ -44,6 +46,10 @@ class SpriteFrameCache {
   // and the extension ".png".
   bool addSpriteFramesWithFile(const std::string& plist);
 
+  // The frames of a sheet's text on a texture already at hand (the sheet's
+  // "texture" entry is not used); `what` names the sheet in log lines.
+  bool addSpriteFramesWithJson(const std::string& text, Texture* texture, const std::string& what);
+
   [[nodiscard]] SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);
   void removeSpriteFrameByName(const std::string& name);
@@ -53,6 +59,7 @@ class SpriteFrameCache {
  private:
   SpriteFrameCache() = default;
   bool load(const std::string& plist, const std::string* texturePath);
+  bool addFrames(const nlohmann::json& doc, Texture* texture, const std::string& what);
   std::map<std::string, RefPtr<SpriteFrame>> frames_;
 };
 

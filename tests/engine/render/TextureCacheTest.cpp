@@ -103,6 +103,9 @@ TEST_F(TextureCacheTest, MissingOrUndecodablePicturesGiveNullAndALogLine) {
       {"empty file", "empty.png", "", "empty.png"},
       {"truncated", "cut.png", good.substr(0, good.size() / 2), "cut.png"},
       {"huge header", "huge.png", hugePng(good), "huge.png"},
+      {"not one of our formats", "pic.svg",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)",
+       "not a PNG or JPEG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +132,17 @@ TEST_F(TextureCacheTest, UndecodableMemoryPictureKeepsWhatWasCached) {
   EXPECT_EQ(TextureCache::instance().addImageFromMemory(full, junk.data(), junk.size()), nullptr);
   EXPECT_EQ(TextureCache::instance().addImageFromMemory(full, nullptr, 0), nullptr);
   EXPECT_EQ(TextureCache::instance().getTextureForKey(full), before);
+}
+
+TEST_F(TextureCacheTest, JpegPicturesDecode) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  const std::string path = root_ + "blue.jpg";
+  ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  Texture* t = TextureCache::instance().addImage("blue.jpg");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(colorNear(t->pixelAt(4, 4), {0, 0, 255, 255}, 8));
 }
 
 TEST_F(TextureCacheTest, ImageDecodesAndConvertsToStraightRgba) {
