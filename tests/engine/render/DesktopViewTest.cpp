@@ -199,7 +199,10 @@ TEST_F(DesktopViewTest, HeadlessShotDrawsTheCurrentSceneAtTheFrameSize) {
 TEST_F(DesktopViewTest, WindowLoopRunsFixedStepsUntilEnded) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Window window;
-  if (!window.open("Tessary", 540, 960)) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+  if (!window.open("Tessary", 540, 960)) {
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+  }
   EXPECT_EQ(Director::instance().getFrameSize(), Size(540, 960));
   Director::instance().setAnimationInterval(1.0f / 240);
   std::vector<float> steps;
