@@ -35,6 +35,94 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// SDL's software triangle filler maps texture coordinates wrongly for a
+// triangle that reaches outside the target (its two halves of a quad then
+// show the picture shifted against each other). Triangles are therefore
+// clipped to the target here first, interpolating position, colour and
+// texture coordinates, and only what lies inside is handed to SDL.
+SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+  auto mix = [t](float x, float y) { return x + (y - x) * t; };
+  auto mix8 = [t](Uint8 x, Uint8 y) {
+    return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+  };
+  SDL_Vertex v;
+  v.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+  v.color = {mix8(a.color.r, b.color.r), mix8(a.color.g, b.color.g), mix8(a.color.b, b.color.b),
+             mix8(a.color.a, b.color.a)};
+  v.tex_coord = {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+  return v;
+}
+
+void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h,
+                  std::vector<SDL_Vertex>& outVerts, std::vector<int>& outIndices);
+
+// SDL's software filler also loses precision on large triangles (its fixed
+// point products overflow), so large triangles are split at their edge
+// midpoints until each spans at most kMaxTriangleSpan pixels.
+constexpr float kMaxTriangleSpan = 256;
+
+void splitTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h,
+                   std::vector<SDL_Vertex>& outVerts, std::vector<int>& outIndices, int depth) {
+  const float x0 = std::min({a.position.x, b.position.x, c.position.x});
+  const float x1 = std::max({a.position.x, b.position.x, c.position.x});
+  const float y0 = std::min({a.position.y, b.position.y, c.position.y});
+  const float y1 = std::max({a.position.y, b.position.y, c.position.y});
+  if (x1 < 0 || y1 < 0 || x0 > w || y0 > h) return;  // wholly outside
+  if (depth >= 8 || (x1 - x0 <= kMaxTriangleSpan && y1 - y0 <= kMaxTriangleSpan)) {
+    clipTriangle(a, b, c, w, h, outVerts, outIndices);
+    return;
+  }
+  const SDL_Vertex ab = lerp(a, b, 0.5f), bc = lerp(b, c, 0.5f), ca = lerp(c, a, 0.5f);
+  splitTriangle(a, ab, ca, w, h, outVerts, outIndices, depth + 1);
+  splitTriangle(ab, b, bc, w, h, outVerts, outIndices, depth + 1);
+  splitTriangle(ca, bc, c, w, h, outVerts, outIndices, depth + 1);
+  splitTriangle(ab, bc, ca, w, h, outVerts, outIndices, depth + 1);
+}
+
+// Appends the part of triangle (a, b, c) inside [0, w] x [0, h] as a fan.
+void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h,
+                  std::vector<SDL_Vertex>& outVerts, std::vector<int>& outIndices) {
+  auto inside = [](const SDL_FPoint& p, float w, float h) {
+    return p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
+  };
+  if (inside(a.position, w, h) && inside(b.position, w, h) && inside(c.position, w, h)) {
+    const int base = static_cast<int>(outVerts.size());
+    outVerts.insert(outVerts.end(), {a, b, c});
+    outIndices.insert(outIndices.end(), {base, base + 1, base + 2});
+    return;
+  }
+  std::vector<SDL_Vertex> poly{a, b, c}, next;
+  // Each plane: a point is kept when dist >= 0.
+  auto clipPlane = [&](auto dist) {
+    next.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const SDL_Vertex& p = poly[i];
+      const SDL_Vertex& q = poly[(i + 1) % poly.size()];
+      const float dp = dist(p.position), dq = dist(q.position);
+      if (dp >= 0) next.push_back(p);
+      if ((dp >= 0) != (dq >= 0)) next.push_back(lerp(p, q, dp / (dp - dq)));
+    }
+    poly.swap(next);
+  };
+  clipPlane([](const SDL_FPoint& p) { return p.x; });
+  if (poly.size() >= 3) clipPlane([w](const SDL_FPoint& p) { return w - p.x; });
+  if (poly.size() >= 3) clipPlane([](const SDL_FPoint& p) { return p.y; });
+  if (poly.size() >= 3) clipPlane([h](const SDL_FPoint& p) { return h - p.y; });
+  if (poly.size() < 3) return;
+  // Rounding in the interpolation must not step past the picture or target.
+  for (SDL_Vertex& v : poly) {
+    v.position.x = std::clamp(v.position.x, 0.0f, w);
+    v.position.y = std::clamp(v.position.y, 0.0f, h);
+    v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+    v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+  }
+  const int base = static_cast<int>(outVerts.size());
+  outVerts.insert(outVerts.end(), poly.begin(), poly.end());
+  for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
+    outIndices.insert(outIndices.end(), {base, base + i, base + i + 1});
+  }
+}
+
 }  // namespace
 
 void setStageClearColor(const Color4B& color) { g_stageClear = color; }
@@ -114,6 +202,8 @@ bool Rasterizer::draw(const Renderer& list, int targetWidth, int targetHeight, c
   static_assert(sizeof(uint32_t) == sizeof(int), "SDL takes 32-bit indices as int");
 
   std::vector<SDL_Rect> clips;
+  std::vector<SDL_Vertex> clippedVerts;
+  std::vector<int> clippedIndices;
   for (const DrawCommand& cmd : list.commands()) {
     switch (cmd.kind) {
       case DrawCommand::Kind::PushClip: {
@@ -144,9 +234,17 @@ bool Rasterizer::draw(const Renderer& list, int targetWidth, int targetHeight, c
         const SDL_BlendMode mode = cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (tex) SDL_SetTextureBlendMode(tex, mode);
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-        if (SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()),
-                               reinterpret_cast<const int*>(indices.data() + cmd.firstIndex),
-                               static_cast<int>(cmd.indexCount)) != 0) {
+        clippedVerts.clear();
+        clippedIndices.clear();
+        for (uint32_t k = 0; k + 2 < cmd.indexCount; k += 3) {
+          const uint32_t* tri = indices.data() + cmd.firstIndex + k;
+          if (tri[0] >= verts.size() || tri[1] >= verts.size() || tri[2] >= verts.size()) continue;
+          splitTriangle(verts[tri[0]], verts[tri[1]], verts[tri[2]], static_cast<float>(targetWidth), h,
+                        clippedVerts, clippedIndices, 0);
+        }
+        if (!clippedIndices.empty() &&
+            SDL_RenderGeometry(renderer_, tex, clippedVerts.data(), static_cast<int>(clippedVerts.size()),
+                               clippedIndices.data(), static_cast<int>(clippedIndices.size())) != 0) {
           ok = false;
         }
         break;

@@ -52,10 +52,12 @@ const char* runningLayerType() {
 TEST_F(ShellFixture, SplashShowsForOneSecondThenFadesToTheMainScene) {
   ASSERT_TRUE(eng::Application::instance().launch());
   EXPECT_STREQ(runningLayerType(), "LogoScene");
-  driver_.wait(1.0f);
+  driver_.wait(0.95f);
   EXPECT_STREQ(runningLayerType(), "LogoScene");
-  // One second plus the timer's start frame, then the 0.4 s fade.
-  driver_.wait(0.1f + LogoScene::kFadeSeconds + 0.05f);
+  // The tick one second after entering starts the 0.4 s fade.
+  driver_.wait(0.1f);
+  EXPECT_STREQ(eng::Director::instance().getRunningScene()->typeName(), "TransitionFade");
+  driver_.wait(LogoScene::kFadeSeconds);
   EXPECT_STREQ(runningLayerType(), "HelloWorld");
   EXPECT_STREQ(eng::Director::instance().getRunningScene()->typeName(), "Scene");
 }

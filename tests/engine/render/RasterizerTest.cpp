@@ -187,6 +187,43 @@ TEST_F(RasterizerTest, PictureOrientationFlipsAndRotatedFrames) {
   }
 }
 
+// A picture much larger than the target, reaching past every edge (the
+// splash covers the window this way): each quarter must stay in its place.
+TEST_F(RasterizerTest, PictureLargerThanTheTargetKeepsItsMapping) {
+  writePng("big.png", 64, 64, [](int x, int y) { return quarter(x, y, 64); });
+  struct Case {
+    const char* what;
+    float scale;
+    Vec2 position;
+  };
+  const Case cases[] = {
+      {"covers with margin", 60, {685, 1218}},    // 3840 design units square
+      {"off centre", 45, {900, 1000}},
+      {"huge", 400, {685, 1218}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefPtr<Sprite> s(Sprite::create("big.png"));
+    ASSERT_TRUE(s);
+    s->setScale(c.scale);
+    s->setPosition(c.position);
+    renderNode(s.get());
+    const float q = 16 * c.scale;  // a quarter's centre from the middle
+    const Vec2 m = c.position;
+    std::vector<Probe> probes;
+    for (const Probe& p : std::vector<Probe>{{{m.x - q, m.y + q}, kRed},
+                                             {{m.x + q, m.y + q}, kGreen},
+                                             {{m.x - q, m.y - q}, kBlue},
+                                             {{m.x + q, m.y - q}, kWhite},
+                                             {{m.x - 40, m.y + 40}, kRed},
+                                             {{m.x + 40, m.y - 40}, kWhite}}) {
+      if (p.design.x >= 0 && p.design.x < 1370 && p.design.y >= 0 && p.design.y < 2436) probes.push_back(p);
+    }
+    ASSERT_FALSE(probes.empty());
+    expectProbes(*this, probes, [&](Vec2 p) { return at(p); }, 0);
+  }
+}
+
 TEST_F(RasterizerTest, TrimmedFrameSitsAtItsOffset) {
   writeSolidPng("t.png", 8, 8, kRed);
   // An 8 x 8 kept part of a 16 x 16 picture, shifted 4 right and 4 up.

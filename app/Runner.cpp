@@ -1,0 +1,142 @@
+#include "Runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "RunnerOptions.h"
+#include "audio/AudioEngine.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "platform/Application.h"
+#include "platform/desktop/Window.h"
+#include "scene/Director.h"
+#include "shell/AppDelegate.h"
+#include "shell/RuntimeDump.h"
+#include "testing/Driver.h"
+#include "testing/Script.h"
+
+namespace {
+
+// Reads and checks the script before anything starts, so a bad line costs
+// nothing.
+// Paths on the command line and in scripts are the user's: relative to the
+// current directory, not to the game's resource or data folders.
+std::string userPath(const std::string& path) {
+  std::error_code ec;
+  const auto abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.string();
+}
+
+bool loadScript(const std::string& path, std::vector<eng::testing::ScriptStep>* steps) {
+  auto text = eng::FileUtils::instance().readFile(userPath(path));
+  if (!text) {
+    std::fprintf(stderr, "tessary: cannot read script %s\n", path.c_str());
+    return false;
+  }
+  eng::testing::ScriptError error;
+  auto parsed = eng::testing::parseScript(*text, &error);
+  if (!parsed) {
+    std::fprintf(stderr, "tessary: %s: %s\n", path.c_str(), error.message.c_str());
+    return false;
+  }
+  for (auto& step : *parsed)
+    if (!step.path.empty()) step.path = userPath(step.path);
+  *steps = std::move(*parsed);
+  return true;
+}
+
+void applySettings(const RunnerOptions& o) {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  for (const auto& s : o.sets) {
+    if (s.isBool) {
+      store.setBool(s.key, s.value != 0);
+    } else {
+      store.setInt(s.key, s.value);
+    }
+  }
+}
+
+int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps) {
+  eng::HeadlessView view(o.windowWidth, o.windowHeight);
+  if (!eng::Application::instance().launch()) return 1;
+  eng::testing::Driver driver;
+  driver.setShooter([&view](const std::string& path) { return view.shot(path); });
+  driver.addDumpSection("runtime", dumpRuntimeParam);
+  std::string error;
+  if (!driver.run(steps, &error)) {
+    std::fprintf(stderr, "tessary: %s\n", error.c_str());
+    return 1;
+  }
+  if (o.script.empty()) {
+    // No script: run until the app ends itself.
+    while (!driver.quitRequested()) driver.frames(60);
+  }
+  return 0;
+}
+
+int runWindow(const RunnerOptions& o) {
+  eng::Window window;
+  if (!window.open("Tessary", o.windowWidth, o.windowHeight)) return 1;
+  window.setBackgroundCallbacks([] { eng::Application::instance().enterBackground(); },
+                                [] { eng::Application::instance().enterForeground(); });
+  if (!eng::Application::instance().launch()) return 1;
+  window.run();
+  return 0;
+}
+
+}  // namespace
+
+int runTessary(const std::vector<std::string>& args) {
+  std::string error;
+  auto options = parseRunnerOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "tessary: %s\n", error.c_str());
+    return 2;
+  }
+  const RunnerOptions& o = *options;
+  if (o.help) {
+    std::fputs(runnerUsage(), stdout);
+    return 0;
+  }
+
+  eng::FileUtils& files = eng::FileUtils::instance();
+  if (!o.dataDir.empty()) {
+    std::string dir = userPath(o.dataDir);
+    if (dir.back() != '/') dir += '/';
+    if (!eng::FileUtils::makeDirectories(dir)) {
+      std::fprintf(stderr, "tessary: cannot create data directory %s\n", dir.c_str());
+      return 2;
+    }
+    files.setWritablePath(dir);
+  }
+  std::vector<eng::testing::ScriptStep> steps;
+  if (!o.script.empty() && !loadScript(o.script, &steps)) return 2;
+
+  eng::Clock& clock = eng::Clock::instance();
+  if (o.clock) clock.setFixed(*o.clock);
+  clock.setSeed(o.seed);
+
+  eng::SettingsStore::instance().openDefault();
+  applySettings(o);
+
+  eng::AudioEngine& audio = eng::AudioEngine::instance();
+  if (o.headless) {
+    audio.useRecordingBackend(true);
+  } else {
+    audio.init();
+  }
+
+  eng::Director::instance().setFrameSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
+  AppDelegate app;
+  eng::Application::instance().setDelegate(&app);
+
+  const int code = o.headless ? runHeadless(o, steps) : runWindow(o);
+
+  eng::Director::instance().reset();
+  eng::Application::instance().setDelegate(nullptr);
+  audio.shutdown();
+  eng::SettingsStore::instance().close();
+  return code;
+}

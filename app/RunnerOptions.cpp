@@ -1,0 +1,96 @@
+#include "RunnerOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+bool parseInt(const std::string& s, long lo, long hi, long* out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || end != s.c_str() + s.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* runnerUsage() {
+  return "usage: tessary [options]\n"
+         "  --headless              no window; fixed 1/60 s frames as fast as the CPU allows\n"
+         "  --data-dir DIR          writable directory (settings store, saved boards)\n"
+         "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at start, then advancing with simulated time\n"
+         "  --seed N                every seeding of rand uses N\n"
+         "  --window WxH            window (or headless target) size in pixels, default 540x960\n"
+         "  --set KEY=VALUE         write a settings key (an integer, true or false) before start; repeatable\n"
+         "  --script FILE           run a script of steps (wait, tap, drag, key back, background,\n"
+         "                          foreground, shot, dump, quit), then exit\n"
+         "  --help                  this text\n";
+}
+
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error) {
+  RunnerOptions o;
+  auto fail = [&](const std::string& m) -> std::optional<RunnerOptions> {
+    if (error) *error = m;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(&v) || v.empty()) return fail("--data-dir needs a directory");
+      o.dataDir = v;
+    } else if (a == "--clock") {
+      if (!value(&v)) return fail("--clock needs \"YYYY-MM-DD HH:MM:SS\"");
+      o.clock = eng::Clock::parse(v.c_str());
+      if (!o.clock) return fail("--clock: not a time of the form \"YYYY-MM-DD HH:MM:SS\": " + v);
+    } else if (a == "--seed") {
+      long n = 0;
+      if (!value(&v) || !parseInt(v, 0, UINT_MAX, &n)) return fail("--seed needs a number from 0 to 4294967295");
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--window") {
+      long w = 0, h = 0;
+      std::size_t x = 0;
+      if (!value(&v) || (x = v.find('x')) == std::string::npos || !parseInt(v.substr(0, x), 100, 8192, &w) ||
+          !parseInt(v.substr(x + 1), 100, 8192, &h)) {
+        return fail("--window needs WxH, each from 100 to 8192");
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else if (a == "--set") {
+      if (!value(&v)) return fail("--set needs KEY=VALUE");
+      const auto eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE: " + v);
+      RunnerOptions::Setting s{v.substr(0, eq), false, 0};
+      const std::string val = v.substr(eq + 1);
+      long n = 0;
+      if (val == "true" || val == "false") {
+        s.isBool = true;
+        s.value = val == "true";
+      } else if (parseInt(val, INT_MIN, INT_MAX, &n)) {
+        s.value = static_cast<int>(n);
+      } else {
+        return fail("--set: value must be an integer, true or false: " + v);
+      }
+      o.sets.push_back(s);
+    } else if (a == "--script") {
+      if (!value(&v) || v.empty()) return fail("--script needs a file");
+      o.script = v;
+    } else {
+      return fail("unknown option " + a + " (see --help)");
+    }
+  }
+  return o;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Clock.h"
+
+// The runner's command line.
+struct RunnerOptions {
+  bool help = false;
+  bool headless = false;
+  std::string dataDir;
+  std::optional<eng::LocalDateTime> clock;
+  std::optional<unsigned> seed;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  // Settings keys written before the app starts: (key, value) where value is
+  // an int or a bool.
+  struct Setting {
+    std::string key;
+    bool isBool;
+    int value;
+  };
+  std::vector<Setting> sets;
+  std::string script;
+};
+
+// Parses argv; on a bad option returns nullopt with a message.
+[[nodiscard]] std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args,
+                                                              std::string* error);
+[[nodiscard]] const char* runnerUsage();

@@ -1,0 +1,38 @@
+#include "shell/AppDelegate.h"
+
+#include "audio/AudioEngine.h"
+#include "io/FileUtils.h"
+#include "render/Rasterizer.h"
+#include "scene/Director.h"
+#include "shell/LogoScene.h"
+#include "shell/RuntimeParam.h"
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  // The platform has already made the view (a 540 x 960 window on the
+  // desktop, or the headless target).
+  eng::Director& director = eng::Director::instance();
+  director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedHeight);
+  director.setAnimationInterval(1.0f / 60);
+  // The game's stage is charcoal wherever no screen draws.
+  eng::setStageClearColor({54, 54, 54, 255});
+
+  for (const char* effect : kPreloadedEffects) eng::AudioEngine::instance().preloadEffect(effect);
+
+  eng::FileUtils& files = eng::FileUtils::instance();
+  for (const char* path : kSearchPaths) files.addSearchPath(path);
+
+  RuntimeParam::startBgMusicAtLaunch();
+
+  director.runWithScene(LogoScene::createScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  RuntimeParam::pauseBgMusic();
+  eng::Director::instance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  RuntimeParam::resumeBgMusicIfOn();
+  eng::Director::instance().startAnimation();
+}

@@ -1,0 +1,121 @@
+#include "shell/HelloWorld.h"
+
+#include "io/SettingsStore.h"
+#include "scene/Director.h"
+#include "scene/SpriteFrameCache.h"
+#include "shell/Keys.h"
+#include "shell/RuntimeParam.h"
+
+namespace {
+
+void addCoins(int amount) {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  store.setInt(kKeyMoney, store.getInt(kKeyMoney) + amount);
+}
+
+}  // namespace
+
+eng::Scene* HelloWorld::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  if (!scene) return nullptr;
+  if (HelloWorld* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+HelloWorld* HelloWorld::create() {
+  auto* layer = new HelloWorld();
+  if (layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+void HelloWorld::firstInitOfProcess() {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  if (store.getInt(kKeyGameCount) != 0) rp->notificationsScheduled = true;
+  if (store.getInt(kKeyMaxNumber) == 0) store.setInt(kKeyMaxNumber, 7);
+  rp->firstMainSceneInit = false;
+  // The sprite-frame sheets every screen draws from.
+  eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+  for (int k = 1; k <= 7; ++k) {
+    const std::string base = "UI/uiwood" + std::to_string(k);
+    frames.addSpriteFramesWithFile(base + ".plist", base + ".png");
+  }
+  frames.addSpriteFramesWithFile("UI/hexagonWood.plist", "UI/hexagonWood.png");
+}
+
+bool HelloWorld::init() {
+  if (!eng::Layer::init()) return false;
+  if (RuntimeParam::getInstance()->firstMainSceneInit) firstInitOfProcess();
+
+  scheduleUpdate();
+  schedule([this](float dt) { updateCheckMeiriLibao(dt); }, kGiftCheckInterval, "updateCheckMeiriLibao");
+  auto* keys = eng::EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+  eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  return true;
+}
+
+void HelloWorld::updateCheckMeiriLibao(float) {
+  if (RuntimeParam::getInstance()->waitAdOpen) return;
+}
+
+void HelloWorld::update(float) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  // While the store is open it credits its own rewards.
+  if (rp->storeOpen) return;
+  creditWaitingRewards();
+}
+
+void HelloWorld::creditWaitingRewards() {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  if (rp->coinsGiftDoublePending && !rp->coinsGiftOpen) {
+    rp->coinsGiftDoublePending = false;
+    addCoins(rp->coinsGiftAmount);
+  }
+  if (rp->giftBoxRewardPending && !rp->coinGift2Open) {
+    rp->giftBoxRewardPending = false;
+    addCoins(rp->giftBoxReward);
+  }
+  if (rp->storeVideoRewardPending) {
+    rp->storeVideoRewardPending = false;
+    addCoins(rp->storeVideoReward);
+  }
+  if (rp->overDoublePending && !rp->overOpen) {
+    rp->overDoublePending = false;
+    addCoins(rp->gameCoins);
+  }
+  // Coin packs were paid into "money" by the purchase report itself; what is
+  // left here is only showing them: the game screen re-reads its label.
+  for (int& pending : rp->coinPackPending) {
+    if (pending > 0) {
+      pending = 0;
+      rp->refreshCoinLabel = true;
+    }
+  }
+}
+
+HelloWorld::BackResult HelloWorld::handleBackKey() {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  if (rp->waitAdOpen || rp->beforeOverOpen || !rp->gameInputEnabled) return BackResult::Ignored;
+  bool* const order[] = {&rp->setOpen,       &rp->lockOpen,      &rp->helpPageOpen, &rp->pauseOpen,
+                         &rp->coinGift1Open, &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
+                         &rp->gameCenterOpen, &rp->storeOpen,    &rp->rateOpen,     &rp->overOpen};
+  for (bool* flag : order) {
+    if (*flag) {
+      // The popup sees its flag cleared on its next frame and closes itself.
+      *flag = false;
+      return BackResult::ClosedPopup;
+    }
+  }
+  if ((rp->singleRunning || rp->classicRunning) && !rp->pauseOpen) return BackResult::OpenedPause;
+  return BackResult::Nothing;
+}
+
+void HelloWorld::onKeyReleased(eng::KeyCode key) {
+  if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
+  handleBackKey();
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "input/EventDispatcher.h"
+#include "scene/Scene.h"
+
+// The main scene's layer: it lives from the end of the splash to the end of
+// the process and hosts every screen (home, tutorial, game screens, popups)
+// as a child. It owns the duties no single screen owns: the one-time loading
+// of the atlas pictures, crediting rewards whose screen has closed, the
+// back key, and (as the platform bridge reports them) the waiting overlay,
+// the banner removal and the consent screens.
+class HelloWorld : public eng::Layer {
+ public:
+  static eng::Scene* createScene();
+  static HelloWorld* create();
+  bool init() override;
+  void update(float dt) override;
+  // The timed coin gift check, every 0.5 s.
+  void updateCheckMeiriLibao(float dt);
+  void onKeyReleased(eng::KeyCode key);
+
+  // What the back key did, for the key handler's callers and tests.
+  enum class BackResult { Ignored, ClosedPopup, OpenedPause, Nothing };
+  // The back key's rule over the run-time flags: clears the first open
+  // flag in the fixed order, or asks for the pause screen.
+  static BackResult handleBackKey();
+  // Pays rewards whose screen has closed (coins to "money").
+  static void creditWaitingRewards();
+
+  [[nodiscard]] bool bannerRemoved() const { return bannerRemoved_; }
+  [[nodiscard]] bool consentShown() const { return consentShown_; }
+  [[nodiscard]] const char* typeName() const override { return "HelloWorld"; }
+
+  static constexpr float kGiftCheckInterval = 0.5f;
+
+ protected:
+  HelloWorld() = default;
+
+ private:
+  static void firstInitOfProcess();
+  bool bannerRemoved_ = false;
+  bool consentShown_ = false;
+};

@@ -1,0 +1,145 @@
+// The runner as a user meets it: headless, a script, shots and dumps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "common/ScratchDir.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the runner headless with a script; output is stdout and stderr.
+RunResult runScript(const testing_support::ScratchDir& dir, const std::string& script, const std::string& extra = "") {
+  dir.put("script.txt", script);
+  const std::string cmd = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "data") +
+                          " --clock '2026-12-23 10:00:00' --seed 7 " + extra + " --script " +
+                          quote(dir / "script.txt") + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+nlohmann::json readJson(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+// Depth-first search of the dumped scene graph for a node class.
+bool hasClass(const nlohmann::json& node, const std::string& cls) {
+  if (node.value("class", "") == cls) return true;
+  if (node.contains("children"))
+    for (const auto& c : node["children"])
+      if (hasClass(c, cls)) return true;
+  return false;
+}
+
+TEST(Runner, SplashThenMainSceneWithShotsAndDumps) {
+  testing_support::ScratchDir dir;
+  const RunResult r = runScript(dir, "# the start of the app\n"
+                               "wait 0.5\n"
+                               "shot " + dir / "splash.png" + "\n"
+                               "dump " + dir / "splash.json" + "\n"
+                               "wait 1.5\n"
+                               "shot " + dir / "main.png" + "\n"
+                               "dump " + dir / "main.json" + "\n"
+                               "quit\n",
+                          "--set bgmusic=true --set money=25");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto splash = readJson(dir / "splash.json");
+  const auto main = readJson(dir / "main.json");
+  ASSERT_FALSE(splash.is_discarded());
+  ASSERT_FALSE(main.is_discarded());
+  EXPECT_TRUE(hasClass(splash["scene"], "LogoScene"));
+  EXPECT_FALSE(hasClass(splash["scene"], "HelloWorld"));
+  EXPECT_TRUE(hasClass(main["scene"], "HelloWorld"));
+  EXPECT_FALSE(hasClass(main["scene"], "LogoScene"));
+  // --set wrote the keys before the start; the main scene set maxNumber.
+  EXPECT_EQ(main["settings"]["money"], 25);
+  EXPECT_EQ(main["settings"]["bgmusic"], true);
+  EXPECT_EQ(main["settings"]["maxNumber"], 7);
+  EXPECT_EQ(main["runtime"]["firstMainSceneInit"], false);
+  EXPECT_EQ(main["runtime"]["productPrices"][0], "$0.99");
+  // The launch's sounds were reported by the first dump only.
+  bool preloaded = false, paused = false;
+  for (const auto& s : splash["sounds"]) {
+    preloaded |= s["kind"] == "preload";
+    paused |= s["kind"] == "pause";
+  }
+  EXPECT_TRUE(preloaded);
+  EXPECT_TRUE(paused) << "music off: paused at once";
+  EXPECT_TRUE(main["sounds"].empty());
+  EXPECT_FLOAT_EQ(main["visibleSize"][0].get<float>(), 1370.25f);
+  EXPECT_TRUE(main["files"].contains("settings.sqlite"));
+  // Both pictures exist and differ (the splash, then the main scene).
+  const std::string a = dir.get("splash.png"), b = dir.get("main.png");
+  EXPECT_GT(a.size(), 100u);
+  EXPECT_GT(b.size(), 100u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.substr(1, 3), "PNG");
+}
+
+TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wait 1\njump 3\n", "line 2"},
+      {"wait\n", "line 1"},
+      {"# fine\n\ntap 10 abc\n", "line 3"},
+      {"drag 1 2 3\n", "line 1"},
+      {"wait -1\n", "line 1"},
+      {"key home\n", "line 1"},
+      {"shot\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScratchDir dir;
+    const RunResult r = runScript(dir, c.script);
+    EXPECT_EQ(r.exitCode, 2) << c.script << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << r.output;
+  }
+}
+
+TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
+  testing_support::ScratchDir dir;
+  const std::string base = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "d");
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + quote(dir / "missing.txt") + " 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --clock yesterday 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --set money=lots 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((std::string(TESSARY_RUNNER) + " --help >/dev/null").c_str())), 0);
+}
+
+TEST(Runner, BackgroundStopsTheFrameLoop) {
+  testing_support::ScratchDir dir;
+  const RunResult r = runScript(dir, "wait 0.2\nbackground\ndump " + dir / "bg.json" + "\nwait 3\ndump " + dir / "bg2.json" +
+                                   "\nforeground\nwait 2\ndump " + dir / "fg.json" + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto bg = readJson(dir / "bg.json"), bg2 = readJson(dir / "bg2.json"), fg = readJson(dir / "fg.json");
+  EXPECT_EQ(bg["frame"], bg2["frame"]) << "no frames run in the background";
+  EXPECT_TRUE(hasClass(bg2["scene"], "LogoScene")) << "the splash waits too";
+  EXPECT_TRUE(hasClass(fg["scene"], "HelloWorld"));
+}
+
+}  // namespace
