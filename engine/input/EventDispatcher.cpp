@@ -176,30 +176,21 @@ void EventDispatcher::touchCancelled() {
   claimed_.clear();
 }
 
-void EventDispatcher::keyPressed(KeyCode key) {
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   ++dispatching_;
   auto snapshot = listeners_;
   for (auto& l : snapshot) {
     auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
     if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
     RefPtr<Node> keepNode(kl->getAssociatedNode());
-    if (kl->onKeyPressed) kl->onKeyPressed(key);
+    const auto& callback = pressed ? kl->onKeyPressed : kl->onKeyReleased;
+    if (callback) callback(key);
   }
   --dispatching_;
   if (!dispatching_) purge();
 }
 
-void EventDispatcher::keyReleased(KeyCode key) {
-  ++dispatching_;
-  auto snapshot = listeners_;
-  for (auto& l : snapshot) {
-    auto* kl = dynamic_cast<EventListenerKeyboard*>(l.get());
-    if (!kl || kl->removed_ || !kl->isEnabled() || !kl->getAssociatedNode()->isRunning()) continue;
-    RefPtr<Node> keepNode(kl->getAssociatedNode());
-    if (kl->onKeyReleased) kl->onKeyReleased(key);
-  }
-  --dispatching_;
-  if (!dispatching_) purge();
-}
+void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
+void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
 
 }  // namespace eng

@@ -112,6 +112,7 @@ class EventDispatcher {
   std::vector<EventListenerTouchOneByOne*> touchListenersInOrder() const;
   template <class F>
   void forClaimed(F&& f);
+  void dispatchKey(KeyCode key, bool pressed);
   void purge();
 
   std::vector<RefPtr<EventListener>> listeners_;
