@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Gallery.h"
 #include "RunnerOptions.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
@@ -132,7 +133,7 @@ int runTessary(const std::vector<std::string>& args) {
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code = o.headless ? runHeadless(o, steps) : runWindow(o);
+  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps) : runWindow(o);
 
   eng::Director::instance().reset();
   eng::Application::instance().setDelegate(nullptr);

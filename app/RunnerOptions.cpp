@@ -28,6 +28,8 @@ const char* runnerUsage() {
          "  --set KEY=VALUE         write a settings key (an integer, true or false) before start; repeatable\n"
          "  --script FILE           run a script of steps (wait, tap, drag, key back, background,\n"
          "                          foreground, shot, dump, quit), then exit\n"
+         "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
+         "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
          "  --help                  this text\n";
 }
 
@@ -88,6 +90,10 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     } else if (a == "--script") {
       if (!value(&v) || v.empty()) return fail("--script needs a file");
       o.script = v;
+    } else if (a == "--gallery") {
+      if (!value(&v) || v.empty()) return fail("--gallery needs a folder");
+      o.gallery = v;
+      o.headless = true;
     } else {
       return fail("unknown option " + a + " (see --help)");
     }

@@ -24,6 +24,8 @@ struct RunnerOptions {
   };
   std::vector<Setting> sets;
   std::string script;
+  // Folder the screen gallery is drawn into (headless); empty: no gallery.
+  std::string gallery;
 };
 
 // Parses argv; on a bad option returns nullopt with a message.
