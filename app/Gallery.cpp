@@ -280,7 +280,7 @@ class Gallery {
       skel->update(moments[k]);
       if (eng::Label* label = eng::Label::createWithTTF(std::string(s.name) + "  t = " +
                                                             std::to_string(moments[k]).substr(0, 4) + " s",
-                                                        "Font/ARIALNB_0.TTF", 44)) {
+                                                        "Font/ARIALNB_0.TTF", 64)) {
         label->setAnchorPoint({0, 0.5f});
         label->setColor({142, 142, 142});
         label->setPosition(40, vis.height * (0.82f - 0.2f * static_cast<float>(k)) + 160);

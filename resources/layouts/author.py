@@ -183,11 +183,16 @@ def coin(pos, size=90, name=None, anchor=(0.5, 0.5)):
 
 
 def hex_tile(pos, number, scale=0.5, name=None):
-    """A small board tile for illustrations: the tinted tile with its number."""
+    """A small board tile for illustrations: the tinted tile with its number.
+
+    The number is the tile's sibling, not its child: a widget passes its tint
+    on to its children, which would dye the number the tile's colour.
+    """
     c = TILE[(number - 1) % 12]
     tc = [110, 67, 49] if number % 12 == 10 else WHITE
-    return node("ImageView", name, pos, (194, 226), (0.5, 0.5), [
-        text(None, (97, 113), str(number), 100, tc, font=F1)], image="UIWood/Itemwood.png", color=c, scale=scale)
+    return node("Panel", name, pos, (194, 226), (0.5, 0.5), [
+        node("ImageView", None, (0, 0), (194, 226), (0, 0), image="UIWood/Itemwood.png", color=c),
+        text(None, (97, 113), str(number), 100, tc, font=F1)], scale=scale)
 
 
 # ----------------------------------------------------------------- timelines
@@ -448,17 +453,18 @@ def tutorial_end():
 
 @layout("homeLayer_0.csb")
 def home():
-    top_h = 820
-    hexes = [hex_tile((CX - 150, 600), 7, 0.62), hex_tile((CX + 150, 600), 8, 0.62),
-             hex_tile((CX, 690), 10, 0.62)]
-    score_card = lambda x, caption, name: node("Panel", None, (x, 120), (420, 200), (0.5, 0.5), [
+    top_h = 760
+    top_y = H - 200
+    hexes = [hex_tile((CX - 150, 560), 7, 0.62), hex_tile((CX + 150, 560), 8, 0.62),
+             hex_tile((CX, 640), 10, 0.62)]
+    score_card = lambda x, caption, name: node("Panel", None, (x, 130), (420, 200), (0.5, 0.5), [
         plate((420, 200), BAR, [34, 34, 34], border=0, image="UIWood/ScoreCard.png"),
         text(None, (210, 150), caption, 44, GREY),
         text(name, (210, 72), "0", 84, WHITE, font=F1),
     ])
-    root_top = node("Panel", "root_top", (CX, H - 240), (W, top_h), (0.5, 1), [
+    root_top = node("Panel", "root_top", (CX, top_y), (W, top_h), (0.5, 1), [
         *hexes,
-        text("txt_logo", (CX, 390), "Tessary", 190, CREAM, font=F1),
+        text("txt_logo", (CX, 380), "Tessary", 190, CREAM, font=F1),
         score_card(CX - 230, "CLASSIC BEST", "Classic"),
         score_card(CX + 230, "ONE TILE BEST", "1Block"),
     ], pin="top", stretch="width")
@@ -477,7 +483,7 @@ def home():
                title_size=60, visible=False if nm == "btn_ins" else None)
         for nm, pic, label in small
     ], pin="top", stretch="width")
-    play_y = 1150
+    play_y = 1000
     root_play = node("Panel", "root_play", (CX, play_y), (700, 900), (0.5, 0.5), [
         button("btn_play_1", (350, 560), (420, 484), None, "green", pic="UIWood/PlayGlow.png", opacity=110,
                touchEnabled=False),
@@ -492,11 +498,11 @@ def home():
                                       ("root_BGM", "btn_BGM", CX, "UIWood/HomeMusicOn_wood.png", "MUSIC"),
                                       ("root_sound", "btn_sound", CX + 260, "UIWood/HomeSoundOn_wood.png", "SOUND")]:
         bottom.append(node("Panel", nm, (x, 220), (180, 180), (0.5, 0.5), [
-            button(bname, (90, 90), (170, 170), None if drawn(pic) else label, "cream", pic=pic, title_size=40),
+            button(bname, (90, 90), (170, 170), None if drawn(pic) else label, "cream", pic=pic, title_size=34),
         ], pin="bottom"))
     tl = Timeline()
     # Opening: the title drops in, the play area pops, the small buttons rise.
-    tl.slide_in("root_top", 0, 26, (CX, H - 240), (0, 700))
+    tl.slide_in("root_top", 0, 26, (CX, top_y), (0, 700))
     tl.fade_in("root_top", 0, 14)
     tl.slide_in("root_upbanner", 6, 28, (CX, H - 130), (0, 300))
     tl.pop_in("root_play", 10, 36, start=0.2)
@@ -504,7 +510,7 @@ def home():
         tl.slide_in(b["name"], 18 + 6 * i, 33 + 6 * i, (b["position"][0], 220), (0, -400))
     tl.duration = 45
     # Leaving: everything goes off its edge and the play area shrinks away.
-    tl.slide_out("root_top", 70, 96, (CX, H - 240), (0, 800))
+    tl.slide_out("root_top", 70, 96, (CX, top_y), (0, 800))
     tl.slide_out("root_upbanner", 70, 92, (CX, H - 130), (0, 400))
     tl.leave("root_play", 76, 104, end=0.2)
     for i, b in enumerate(bottom):
@@ -764,11 +770,11 @@ def help_pages():
         kids = [text(f"txt_page{i}_title", (pw / 2, ph - 80), title, 84, DARK)]
         if i == 0:
             # Three equal tiles merging into the next number.
-            kids += [hex_tile((pw / 2 - 210, 820), 3, 0.8), hex_tile((pw / 2, 820), 3, 0.8),
-                     hex_tile((pw / 2 + 210, 820), 3, 0.8),
-                     text(None, (pw / 2, 650), "=", 90, BROWN),
-                     hex_tile((pw / 2, 480), 4, 0.8),
-                     text(f"txt_page{i}", (pw / 2, 190), body_text, 46, BROWN, area=(860, 300))]
+            kids += [hex_tile((pw / 2 - 210, 960), 3, 0.8), hex_tile((pw / 2, 960), 3, 0.8),
+                     hex_tile((pw / 2 + 210, 960), 3, 0.8),
+                     text(None, (pw / 2, 800), "=", 90, BROWN),
+                     hex_tile((pw / 2, 660), 4, 0.8),
+                     text(f"txt_page{i}", (pw / 2, 260), body_text, 46, BROWN, area=(880, 460))]
         else:
             # The page's animation is added by the screen around (200, 600).
             kids += [text(f"txt_page{i}", (660, 640), body_text, 48, BROWN, area=(520, 700), h="left")]
