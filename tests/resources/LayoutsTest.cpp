@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "common/EngineFixture.h"
 #include "io/FileUtils.h"
+#include "scene/Label.h"
 #include "scene/SpriteFrameCache.h"
 #include "ui/LayoutLoader.h"
 #include "ui/ScrollView.h"
@@ -328,6 +329,8 @@ class LayoutsTest : public testkit::EngineFixture, public ::testing::WithParamIn
     eng::ui::purgeLayoutCache();
     eng::SpriteFrameCache::instance().removeAll();
     EngineFixture::TearDown();
+    // The texts of the layouts opened fonts; close them with the test.
+    eng::Label::purgeFontCache();
   }
   std::string logText() const {
     std::string s;
