@@ -558,7 +558,7 @@ def daily():
     ])
     body = node("Panel", "root_bg", (CX, CY + 90), (bw, bh), (0.5, 0.5), [
         img_bg,
-        button("btn_DailyContinue", (bw / 2, -120), (600, 170), "CONTINUE", "green", title_size=72),
+        button("btn_DailyContinue", (bw / 2, 125), (600, 160), "CONTINUE", "green", title_size=72),
     ])
     tl = Timeline()
     popup_motion(tl, "root_bg", (0, 40), (50, 85))
@@ -811,8 +811,8 @@ def game_center():
 # ----------------------------------------------------------------- store
 
 STORE_ITEMS = [
-    ("Button_1", "No ads", "Play without interstitial ads", "txt_price_noads", "$1.99", "noads"),
-    ("Button_2", "Double coins", "Every coin reward doubled, forever", "txt_price_2coins", "$2.99", "2coins"),
+    ("Button_1", "No ads", "No ad breaks", "txt_price_noads", "$1.99", "noads"),
+    ("Button_2", "Double coins", "All coin rewards x2", "txt_price_2coins", "$2.99", "2coins"),
     ("Button_3", "1,000 coins", None, "txt_price_buy1", "$0.99", None),
     ("Button_4", "4,000 coins", None, "txt_price_buy2", "$2.99", None),
     ("Button_5", "8,000 coins", None, "txt_price_buy3", "$4.99", None),
@@ -907,8 +907,8 @@ def gift_open():
         text("Text_2_0", (0, 230), "Enjoy your coins!", 56, GREEN_RIM, visible=False),
         image("Image_4", (-330, 100), "UIWood/ProgressBarBg.png", (660, 60), anchor=(0, 0), fallback=[214, 200,
                                                                                                        176]),
-        text("txt_bonus", (100, 40), "gifts to the 500-coin bonus:", 38, BROWN, anchor=(1, 0.5)),
-        text("Text_2_1_0", (120, 40), "5", 44, DARK, anchor=(0, 0.5), font=F1),
+        text("txt_bonus", (90, 30), "Gifts to the +500 bonus:", 40, BROWN, anchor=(1, 0.5)),
+        text("Text_2_1_0", (110, 30), "5", 48, DARK, anchor=(0, 0.5), font=F1),
         button("Button_2", (0, -200), (640, 180), "OPEN", "green", title_size=80),
         button("Button_2_0", (0, -200), (640, 180), "COLLECT", "gold", title_size=80, visible=False),
         close_button("Button_1", (460, 1140)),
