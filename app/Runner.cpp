@@ -13,6 +13,8 @@
 #include "platform/Application.h"
 #include "platform/desktop/Window.h"
 #include "scene/Director.h"
+#include "scene/Label.h"
+#include "sdk/DesktopSdk.h"
 #include "shell/AppDelegate.h"
 #include "shell/RuntimeDump.h"
 #include "testing/Driver.h"
@@ -59,12 +61,16 @@ void applySettings(const RunnerOptions& o) {
   }
 }
 
-int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps) {
+int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
   eng::HeadlessView view(o.windowWidth, o.windowHeight);
   if (!eng::Application::instance().launch()) return 1;
   eng::testing::Driver driver;
   driver.setShooter([&view](const std::string& path) { return view.shot(path); });
   driver.addDumpSection("runtime", dumpRuntimeParam);
+  // The calls the game made to the platform since the last dump, and what
+  // the platform's stand-in shows.
+  driver.addDumpSection("platformCalls", [&sdk] { return sdk.takeCallsJson(); });
+  driver.addDumpSection("platform", [&sdk] { return sdk.takeStateJson(); });
   std::string error;
   if (!driver.run(steps, &error)) {
     std::fprintf(stderr, "tessary: %s\n", error.c_str());
@@ -130,12 +136,23 @@ int runTessary(const std::vector<std::string>& args) {
   }
 
   eng::Director::instance().setFrameSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
+  // The Java side of the phone is played by the desktop stand-in, in the
+  // window and headless alike; headless runs only record the addresses.
+  DesktopSdkOptions sdkOptions = o.sdk;
+  sdkOptions.recordUrlsOnly = o.headless || !o.gallery.empty();
+  DesktopSdk sdk(sdkOptions);
+  eng::setJavaBridge(&sdk);
+
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps) : runWindow(o);
+  const int code =
+      !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o);
 
   eng::Director::instance().reset();
+  eng::setJavaBridge(nullptr);
+  // Open fonts are the font library's; give them back before it goes.
+  eng::Label::purgeFontCache();
   eng::Application::instance().setDelegate(nullptr);
   audio.shutdown();
   eng::SettingsStore::instance().close();

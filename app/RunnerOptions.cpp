@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -19,7 +20,8 @@ bool parseInt(const std::string& s, long lo, long hi, long* out) {
 }  // namespace
 
 const char* runnerUsage() {
-  return "usage: tessary [options]\n"
+  static const std::string usage = std::string(
+         "usage: tessary [options]\n"
          "  --headless              no window; fixed 1/60 s frames as fast as the CPU allows\n"
          "  --data-dir DIR          writable directory (settings store, saved boards)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at start, then advancing with simulated time\n"
@@ -30,7 +32,9 @@ const char* runnerUsage() {
          "                          foreground, shot, dump, quit), then exit\n"
          "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
          "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
-         "  --help                  this text\n";
+         "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
+      desktopSdkSettingsHelp() + "  --help                  this text\n";
+  return usage.c_str();
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error) {
@@ -87,6 +91,10 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         return fail("--set: value must be an integer, true or false: " + v);
       }
       o.sets.push_back(s);
+    } else if (a == "--sdk") {
+      if (!value(&v)) return fail("--sdk needs KEY=VALUE");
+      std::string why;
+      if (!applyDesktopSdkSetting(v, &o.sdk, &why)) return fail(why);
     } else if (a == "--script") {
       if (!value(&v) || v.empty()) return fail("--script needs a file");
       o.script = v;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "sdk/DesktopSdk.h"
 
 // The runner's command line.
 struct RunnerOptions {
@@ -26,6 +27,8 @@ struct RunnerOptions {
   std::string script;
   // Folder the screen gallery is drawn into (headless); empty: no gallery.
   std::string gallery;
+  // The desktop stand-in of the platform services (--sdk KEY=VALUE).
+  DesktopSdkOptions sdk;
 };
 
 // Parses argv; on a bad option returns nullopt with a message.

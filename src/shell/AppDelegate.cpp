@@ -4,6 +4,8 @@
 #include "io/FileUtils.h"
 #include "render/Rasterizer.h"
 #include "scene/Director.h"
+#include "sdk/MySdkTool.h"
+#include "sdk/QZSDK.h"
 #include "shell/LogoScene.h"
 #include "shell/RuntimeParam.h"
 
@@ -11,14 +13,21 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The platform has already made the view (a 540 x 960 window on the
   // desktop, or the headless target).
   eng::Director& director = eng::Director::instance();
+  // The facade installs the SDK's report handlers before anything can report.
+  MySdkTool::getMySdkTool()->initSDKTool();
   director.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedHeight);
   director.setAnimationInterval(1.0f / 60);
   // The game's stage is charcoal wherever no screen draws.
   eng::setStageClearColor({54, 54, 54, 255});
 
+  // The resource package is read out of the writable directory; the copy
+  // is complete when the call returns, and runs at every start.
+  eng::FileUtils& files = eng::FileUtils::instance();
+  const std::string package = files.writablePath() + kPackageFile;
+  copyFileFromAssetsToSDCard(kPackageAsset, package.c_str());
+
   for (const char* effect : kPreloadedEffects) eng::AudioEngine::instance().preloadEffect(effect);
 
-  eng::FileUtils& files = eng::FileUtils::instance();
   for (const char* path : kSearchPaths) files.addSearchPath(path);
 
   RuntimeParam::startBgMusicAtLaunch();

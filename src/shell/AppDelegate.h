@@ -14,6 +14,10 @@ class AppDelegate : public eng::AppDelegate {
       "Ogg/audio_tap.ogg",  "Ogg/back.ogg",           "Ogg/lack_coin.ogg",   "Ogg/pop.ogg",
       "Ogg/transfer.ogg"};
   static constexpr const char* kSearchPaths[] = {"temp", "spine", "UI", "hexagon"};
+  // The resource package among the app's assets, and its name in the
+  // writable directory.
+  static constexpr const char* kPackageAsset = "temp/quillon";
+  static constexpr const char* kPackageFile = "quillon";
   static constexpr float kDesignWidth = 1125;
   static constexpr float kDesignHeight = 2436;
 

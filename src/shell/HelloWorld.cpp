@@ -3,6 +3,9 @@
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/SpriteFrameCache.h"
+#include "sdk/AttLayer.h"
+#include "sdk/MySdkTool.h"
+#include "sdk/gdprLayer.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
 
@@ -35,9 +38,16 @@ HelloWorld* HelloWorld::create() {
 void HelloWorld::firstInitOfProcess() {
   RuntimeParam* rp = RuntimeParam::getInstance();
   eng::SettingsStore& store = eng::SettingsStore::instance();
-  if (store.getInt(kKeyGameCount) != 0) rp->notificationsScheduled = true;
+  MySdkTool* sdk = MySdkTool::getMySdkTool();
+  if (store.getInt(kKeyGameCount) != 0) {
+    rp->notificationsScheduled = true;
+    sdk->ios_delayOpenNotifications();
+    sdk->ios_LocalNotifications();
+  }
   if (store.getInt(kKeyMaxNumber) == 0) store.setInt(kKeyMaxNumber, 7);
   rp->firstMainSceneInit = false;
+  // The prices arrive later, one report per product.
+  sdk->myGetAllProductsInfo();
   // The sprite-frame sheets every screen draws from.
   eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
   for (int k = 1; k <= 7; ++k) {
@@ -65,6 +75,20 @@ void HelloWorld::updateCheckMeiriLibao(float) {
 
 void HelloWorld::update(float) {
   RuntimeParam* rp = RuntimeParam::getInstance();
+  MySdkTool* sdk = MySdkTool::getMySdkTool();
+  if (!bannerRemoved_ && eng::SettingsStore::instance().getBool(kKeyNoADS)) {
+    bannerRemoved_ = true;
+    sdk->myRemoveBanner();
+  }
+  if (!consentShown_ && MySdkTool::IsGetGDPRCallBack) {
+    consentShown_ = true;
+    if (gdprLayer* consent = gdprLayer::create()) addChild(consent, kConsentZ);
+  }
+  sdk->myCheckAttState();
+  if (rp->getCanShowATT()) {
+    rp->setCanShowATT(false);
+    if (AttLayer* att = AttLayer::create()) addChild(att, kTrackingZ);
+  }
   // While the store is open it credits its own rewards.
   if (rp->storeOpen) return;
   creditWaitingRewards();

@@ -31,6 +31,8 @@ class HelloWorld : public eng::Layer {
   [[nodiscard]] const char* typeName() const override { return "HelloWorld"; }
 
   static constexpr float kGiftCheckInterval = 0.5f;
+  static constexpr int kConsentZ = 999999;
+  static constexpr int kTrackingZ = 99999;
 
  protected:
   HelloWorld() = default;

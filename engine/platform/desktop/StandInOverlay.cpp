@@ -1,0 +1,174 @@
+#include "platform/desktop/StandInOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/Director.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kMinSeconds = 1.0f / 60;
+
+// A solid panel of `size` with its anchor at the centre.
+ui::Layout* makePanel(const Size& size, const Color3B& color, uint8_t opacity) {
+  ui::Layout* panel = ui::Layout::create();
+  if (!panel) return nullptr;
+  panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+  panel->setBackGroundColor(color);
+  panel->setBackGroundColorOpacity(opacity);
+  panel->setContentSize(size);
+  panel->setAnchorPoint({0.5f, 0.5f});
+  return panel;
+}
+
+// A centred text; a missing font still leaves the node (it draws nothing).
+Label* makeText(Node* parent, const std::string& text, const std::string& font, float size, const Vec2& at,
+                const std::string& name) {
+  Label* label = Label::createWithTTF(text, font, size);
+  if (!label) label = Label::create();
+  if (!label) return nullptr;
+  label->setString(text);
+  label->setAnchorPoint({0.5f, 0.5f});
+  label->setAlignment(TextHAlignment::CENTER);
+  label->setPosition(at);
+  label->setName(name);
+  parent->addChild(label);
+  return label;
+}
+
+// A touchable panel with a caption; `onTap` runs on release over it.
+ui::Layout* makeControl(Node* parent, const std::string& name, const std::string& caption, const std::string& font,
+                        const Size& size, const Vec2& at, const Color3B& color, std::function<void()> onTap) {
+  ui::Layout* control = makePanel(size, color, 255);
+  if (!control) return nullptr;
+  control->setName(name);
+  control->setPosition(at);
+  control->setTouchEnabled(true);
+  control->addTouchEventListener([onTap = std::move(onTap)](Ref*, ui::Widget::TouchEventType type) {
+    if (type == ui::Widget::TouchEventType::ENDED) onTap();
+  });
+  makeText(control, caption, font, size.height * 0.45f, {size.width / 2, size.height / 2}, "txt_" + name);
+  parent->addChild(control);
+  return control;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the ad
+
+SimulatedAdOverlay* SimulatedAdOverlay::create(const std::string& title, const std::string& fontFile,
+                                               float seconds) {
+  auto* overlay = new SimulatedAdOverlay();
+  if (overlay->initAd(title, fontFile, seconds)) {
+    overlay->autorelease();
+    return overlay;
+  }
+  delete overlay;
+  return nullptr;
+}
+
+bool SimulatedAdOverlay::initAd(const std::string& title, const std::string& fontFile, float seconds) {
+  if (!ui::Layout::init()) return false;
+  seconds_ = std::isfinite(seconds) ? std::max(seconds, kMinSeconds) : kMinSeconds;
+  const Size visible = Director::instance().getVisibleSize();
+  setContentSize(visible);
+  setBackGroundColorType(BackGroundColorType::SOLID);
+  setBackGroundColor({18, 22, 34});
+  setBackGroundColorOpacity(255);
+  // The whole screen takes the touches, so the game below sees none.
+  setTouchEnabled(true);
+  setSwallowTouches(true);
+
+  const float w = visible.width, h = visible.height;
+  makeText(this, title, fontFile, 90, {w / 2, h * 0.62f}, "txt_title");
+  makeText(this, "simulated on the desktop", fontFile, 48, {w / 2, h * 0.62f - 110}, "txt_note");
+  countdown_ = makeText(this, "", fontFile, 220, {w / 2, h * 0.45f}, "txt_countdown");
+  skip_ = makeControl(this, "btn_skip", "Skip", fontFile, {320, 130}, {w - 220, h - 160}, {90, 96, 110},
+                      [this] { finish(Outcome::Skipped); });
+  if (!countdown_ || !skip_) return false;
+  refreshCountdown();
+  return true;
+}
+
+void SimulatedAdOverlay::onEnter() {
+  ui::Layout::onEnter();
+  scheduleUpdate();
+}
+
+float SimulatedAdOverlay::remainingSeconds() const { return std::max(0.0f, seconds_ - elapsed_); }
+
+void SimulatedAdOverlay::refreshCountdown() {
+  const int whole = static_cast<int>(std::ceil(remainingSeconds()));
+  countdown_->setString(std::to_string(whole));
+}
+
+void SimulatedAdOverlay::update(float dt) {
+  if (done_) return;
+  if (std::isfinite(dt) && dt > 0) elapsed_ += dt;
+  refreshCountdown();
+  if (elapsed_ >= seconds_) finish(Outcome::Finished);
+}
+
+void SimulatedAdOverlay::finish(Outcome outcome) {
+  if (done_) return;
+  done_ = true;
+  unscheduleUpdate();
+  skip_->setTouchEnabled(false);
+  // Keep the overlay alive while its owner reacts (it may remove it).
+  RefPtr<SimulatedAdOverlay> keep(this);
+  if (onOutcome_) onOutcome_(outcome);
+}
+
+// ---------------------------------------------------------------- the dialog
+
+StandInDialog* StandInDialog::create(const std::string& title, const std::string& message, const std::string& okText,
+                                     const std::string& cancelText, const std::string& fontFile) {
+  auto* dialog = new StandInDialog();
+  if (dialog->initDialog(title, message, okText, cancelText, fontFile)) {
+    dialog->autorelease();
+    return dialog;
+  }
+  delete dialog;
+  return nullptr;
+}
+
+bool StandInDialog::initDialog(const std::string& title, const std::string& message, const std::string& okText,
+                               const std::string& cancelText, const std::string& fontFile) {
+  if (!ui::Layout::init()) return false;
+  const Size visible = Director::instance().getVisibleSize();
+  setContentSize(visible);
+  setBackGroundColorType(BackGroundColorType::SOLID);
+  setBackGroundColor({0, 0, 0});
+  setBackGroundColorOpacity(160);
+  setTouchEnabled(true);
+  setSwallowTouches(true);
+
+  const Size boxSize{900, 620};
+  ui::Layout* box = makePanel(boxSize, {240, 234, 222}, 255);
+  if (!box) return false;
+  box->setName("img_box");
+  box->setPosition({visible.width / 2, visible.height / 2});
+  addChild(box);
+  Label* titleLabel = makeText(box, title, fontFile, 64, {boxSize.width / 2, boxSize.height - 110}, "txt_title");
+  Label* messageLabel = makeText(box, message, fontFile, 48, {boxSize.width / 2, boxSize.height - 250}, "txt_message");
+  if (titleLabel) titleLabel->setTextColor({60, 40, 20, 255});
+  if (messageLabel) messageLabel->setTextColor({60, 40, 20, 255});
+  ok_ = makeControl(box, "btn_ok", okText, fontFile, {340, 130}, {boxSize.width * 0.72f, 130}, {70, 150, 80},
+                    [this] { answer(true); });
+  cancel_ = makeControl(box, "btn_cancel", cancelText, fontFile, {340, 130}, {boxSize.width * 0.28f, 130},
+                        {150, 80, 70}, [this] { answer(false); });
+  return ok_ && cancel_;
+}
+
+void StandInDialog::answer(bool ok) {
+  if (answered_) return;
+  answered_ = true;
+  ok_->setTouchEnabled(false);
+  cancel_->setTouchEnabled(false);
+  RefPtr<StandInDialog> keep(this);
+  if (onAnswer_) onAnswer_(ok);
+}
+
+}  // namespace eng
