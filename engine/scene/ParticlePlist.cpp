@@ -1,5 +1,7 @@
 #include "scene/ParticlePlist.h"
 
+#include "base/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -99,30 +101,13 @@ class Reader {
         const unsigned long cp = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
         if (digits.empty() || *stop != '\0' || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
           return bad("bad character reference");
-        appendUtf8(out, static_cast<uint32_t>(cp));
+        appendUtf8(out, static_cast<char32_t>(cp));
       } else {
         return bad("unknown entity &" + std::string(ent) + ";");
       }
       i = semi;
     }
     return true;
-  }
-  static void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
   bool number(const std::string& raw, bool integer, double& out) {
     std::size_t b = raw.find_first_not_of(" \t\r\n");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/AudioEngine.h"
+#include "base/Utf8.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
@@ -45,19 +46,7 @@ nlohmann::json dumpNode(const Node* n) {
 
 // Text files are shown whole; anything with a NUL or invalid UTF-8 is
 // reported by size only.
-bool looksLikeText(const std::string& s) {
-  if (s.find('\0') != std::string::npos) return false;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) >> 6) != 2) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
+bool looksLikeText(const std::string& s) { return s.find('\0') == std::string::npos && isValidUtf8(s); }
 
 }  // namespace
 
