@@ -4,26 +4,15 @@
 
 namespace {
 
-constexpr uint32_t kDelta = 0x9E3779B9u;
+using npk_detail::kDelta;
+using npk_detail::loadWord;
+using npk_detail::mx;
+using npk_detail::storeWord;
+
 constexpr uint32_t kStartSum = 0xC6EF3720u;  // 32 * kDelta, wrapped
 
 constexpr uint8_t kTeaTail[7] = {NPK_SETTINGS_TEA_TAIL};
 constexpr uint8_t kXxteaTail[7] = {NPK_SETTINGS_XXTEA_TAIL};
-
-uint32_t loadWord(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void storeWord(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-uint32_t mx(uint32_t z, uint32_t y, uint32_t sum, uint32_t p, uint32_t e, const uint32_t* k) {
-  return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
-}
 
 void unsignedKey(const int32_t* key, uint32_t* k) {
   for (int i = 0; i < 4; ++i) k[i] = static_cast<uint32_t>(key[i]);

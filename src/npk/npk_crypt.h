@@ -24,6 +24,24 @@ void xxtea_decode_buffer(uint8_t* buf, size_t length, const int32_t* key, bool t
 
 namespace npk_detail {
 
+// Little-endian 32-bit words, as the package stores them; shared with the
+// package builder.
+inline uint32_t loadWord(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void storeWord(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+// The TEA and XXTEA round constant and XXTEA's mixing function.
+inline constexpr uint32_t kDelta = 0x9E3779B9u;
+inline uint32_t mx(uint32_t z, uint32_t y, uint32_t sum, uint32_t p, uint32_t e, const uint32_t* k) {
+  return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
+}
+
+
 enum class Cipher { Tea, Xxtea };
 
 // The byte mixed into a tail byte at position 0..6 for this key and cipher.

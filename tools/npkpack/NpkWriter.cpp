@@ -14,29 +14,18 @@
 namespace npkpack {
 namespace {
 
-constexpr uint32_t kDelta = 0x9E3779B9u;
+using npk_detail::kDelta;
+using npk_detail::loadWord;
+using npk_detail::mx;
+using npk_detail::storeWord;
+
 constexpr uint32_t kKnownFlags =
     NPK_ENTITY_ENCRYPT_XXTEA | NPK_ENTITY_ENCRYPT_TEA | NPK_ENTITY_COMPRESS_ZLIB | NPK_ENTITY_REVERSE;
-
-uint32_t loadWord(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void storeWord(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   uint8_t b[4];
   storeWord(b, v);
   out.insert(out.end(), b, b + 4);
-}
-
-uint32_t mx(uint32_t z, uint32_t y, uint32_t sum, uint32_t p, uint32_t e, const uint32_t* k) {
-  return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
 void encodeBuffer(npk_detail::Cipher cipher, uint8_t* buf, size_t length, const int32_t* key,
