@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/ScratchDir.h"
 
@@ -128,6 +130,9 @@ TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + quote(dir / "missing.txt") + " 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --clock yesterday 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --set money=lots 2>/dev/null").c_str())), 2);
+  for (const char* sdk : {"video=maybe", "nokey", "bogus=1", "ad-seconds=-1", "purchase="}) {
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --sdk " + quote(sdk) + " 2>/dev/null").c_str())), 2) << sdk;
+  }
   EXPECT_EQ(WEXITSTATUS(std::system((std::string(TESSARY_RUNNER) + " --help >/dev/null").c_str())), 0);
 }
 
@@ -140,6 +145,55 @@ TEST(Runner, BackgroundStopsTheFrameLoop) {
   EXPECT_EQ(bg["frame"], bg2["frame"]) << "no frames run in the background";
   EXPECT_TRUE(hasClass(bg2["scene"], "LogoScene")) << "the splash waits too";
   EXPECT_TRUE(hasClass(fg["scene"], "HelloWorld"));
+}
+
+// The methods of the platform calls in a dump, in order.
+std::vector<std::string> calledMethods(const nlohmann::json& dump) {
+  std::vector<std::string> out;
+  for (const auto& c : dump["platformCalls"]) out.push_back(c.value("method", ""));
+  return out;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST(Runner, DumpsShowThePlatformCallsMadeSinceTheLastDump) {
+  testing_support::ScratchDir dir;
+  const RunResult r = runScript(dir,
+                                "wait 2\n"
+                                "dump " + dir / "first.json" + "\n"
+                                "wait 0.5\n"
+                                "dump " + dir / "second.json" + "\n",
+                                "--sdk consent=skip --sdk video-delay=1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto first = readJson(dir / "first.json"), second = readJson(dir / "second.json");
+  const auto launch = calledMethods(first);
+  // The SDK start, the package copy, the price request, and the banner the
+  // consent decision asked for.
+  for (const char* m : {"iRVG", "iBNav", "iIG", "dcNCP", "cFFATSDC", "gAPIN", "shB"}) {
+    EXPECT_TRUE(contains(launch, m)) << m;
+  }
+  for (const auto& c : first["platformCalls"]) {
+    if (c["method"] == "cFFATSDC") {
+      EXPECT_EQ(c["name"], "copyFileFromAssetsToSDCard");
+      EXPECT_EQ(c["args"][0], "temp/quillon");
+      EXPECT_EQ(c["args"][1], dir / "data/quillon");
+    }
+  }
+  EXPECT_FALSE(contains(calledMethods(second), "iRVG")) << "each dump shows only the calls since the last";
+  EXPECT_TRUE(first["platform"]["bannerShown"]);
+  EXPECT_TRUE(second["platform"]["videoReady"]);
+  EXPECT_FALSE(hasClass(first["scene"], "gdprLayer"));
+}
+
+TEST(Runner, FreshDataDirectoryShowsTheConsentNotice) {
+  testing_support::ScratchDir dir;
+  const RunResult r = runScript(dir, "wait 2\ndump " + dir / "main.json" + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto main = readJson(dir / "main.json");
+  EXPECT_TRUE(hasClass(main["scene"], "gdprLayer"));
+  EXPECT_FALSE(main["platform"]["bannerShown"]);
 }
 
 }  // namespace
