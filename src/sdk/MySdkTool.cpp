@@ -2,6 +2,9 @@
 
 #include "base/Log.h"
 #include "io/SettingsStore.h"
+#include "scene/Label.h"
+#include "scene/RenderTexture.h"
+#include "scene/Sprite.h"
 #include "sdk/QZSDK.h"
 #include "sdk/SdkCallbacks.h"
 #include "sdk/SdkConfig.h"
@@ -151,6 +154,30 @@ void MySdkTool::mySendEmail(const char*) {
 void MySdkTool::myPricyEmail() {
   const std::string subject = emailSubject(true, getVersionName());
   sendMailUrl(sdkconfig::kPrivacyEmail, "", subject.c_str(), "");
+}
+
+eng::RefPtr<eng::RenderTexture> MySdkTool::screenShoot() {
+  eng::RefPtr<eng::RenderTexture> target(eng::RenderTexture::create(975, 975));
+  if (!target) return nullptr;
+  target->begin();
+  if (eng::Sprite* background = eng::Sprite::createWithSpriteFrameName("UIWood/shareImg.png")) {
+    background->setAnchorPoint({0.5f, 0.5f});
+    background->setPosition(487.5f, 487.5f);
+    target->visit(background);
+  }
+  const auto& store = eng::SettingsStore::instance();
+  const int tile = RuntimeParam::getInstance()->gameMode == 1 ? store.getInt(kKeyMaxNumberSingle)
+                                                              : store.getInt(kKeyMaxNumber);
+  if (eng::Label* number = eng::Label::createWithTTF(std::to_string(tile), "Font/ARIALNB_0.TTF", 100)) {
+    number->setAnchorPoint({0.5f, 0.5f});
+    number->setRotation(-6);
+    number->setScale(1.7f);
+    number->setPosition(480, 460);
+    number->setTextColor({84, 48, 21, 255});
+    target->visit(number);
+  }
+  if (!target->end()) return nullptr;
+  return target;
 }
 
 void MySdkTool::SetGDPRResult(int result) { setGDPRResult(result); }

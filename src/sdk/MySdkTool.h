@@ -2,6 +2,12 @@
 #include <array>
 #include <string>
 
+#include "base/Ref.h"
+
+namespace eng {
+class RenderTexture;
+}
+
 // The one object through which game code reaches the platform: it knows the
 // product list and the ad placements, picks the native-to-Java call that
 // serves each request, composes the texts that leave the app (share text,
@@ -77,6 +83,10 @@ class MySdkTool {
   void mySendEmail(const char* text);
   // The privacy e-mail.
   void myPricyEmail();
+  // The share picture: the share background with the current mode's
+  // highest tile written over it, 975 x 975. Null when the picture cannot be
+  // made; a missing background leaves only the number.
+  [[nodiscard]] eng::RefPtr<eng::RenderTexture> screenShoot();
 
   void SetGDPRResult(int result);
   [[nodiscard]] bool isGDPROK();

@@ -3,6 +3,7 @@
 // the tracking screen and the package copy at launch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "platform/desktop/StandInOverlay.h"
 #include "platform/jni/JavaBridge.h"
 #include "scene/Director.h"
+#include "render/Texture.h"
 #include "scene/Label.h"
+#include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "sdk/AttLayer.h"
 #include "sdk/DesktopSdk.h"
@@ -477,6 +480,43 @@ TEST_F(StandInFixture, SharingMailRatingAndSocialPagesOpenTheirAddress) {
     ASSERT_EQ(sdk_->openedUrls().size(), before + 1);
     EXPECT_EQ(sdk_->openedUrls().back().rfind(c.prefix, 0), 0u) << sdk_->openedUrls().back();
   }
+}
+
+// ---------------------------------------------------------------- share picture
+
+TEST_F(StandInFixture, SharePictureCarriesTheCurrentModesHighestTile) {
+  launchPlaying();
+  eng::SettingsStore::instance().setInt(kKeyMaxNumber, 12);
+  eng::SettingsStore::instance().setInt(kKeyMaxNumberSingle, 7);
+  // Pixels of the number's brown within the area the number covers.
+  auto brownPixels = [](const eng::RenderTexture& picture) {
+    int n = 0;
+    for (int y = 300; y < 700; y += 2) {
+      for (int x = 250; x < 720; x += 2) {
+        const eng::Color4B c = picture.pixelAt(x, y);
+        n += c.a > 200 && std::abs(c.r - 84) < 12 && std::abs(c.g - 48) < 12 && std::abs(c.b - 21) < 12;
+      }
+    }
+    return n;
+  };
+  struct Shot {
+    eng::RefPtr<eng::RenderTexture> picture;
+    int brown = 0;
+  };
+  Shot shots[2];
+  for (int mode = 0; mode < 2; ++mode) {
+    SCOPED_TRACE(mode);
+    RuntimeParam::getInstance()->gameMode = mode;
+    shots[mode].picture = MySdkTool::getMySdkTool()->screenShoot();
+    ASSERT_TRUE(shots[mode].picture);
+    ASSERT_NE(shots[mode].picture->getTexture(), nullptr);
+    EXPECT_EQ(shots[mode].picture->getTexture()->width(), 975);
+    EXPECT_EQ(shots[mode].picture->getTexture()->height(), 975);
+    shots[mode].brown = brownPixels(*shots[mode].picture);
+    EXPECT_GT(shots[mode].brown, 50) << "the number is drawn in its brown";
+  }
+  // "12" covers more of the picture than "7".
+  EXPECT_GT(shots[0].brown, shots[1].brown);
 }
 
 // ---------------------------------------------------------------- package copy
