@@ -17,6 +17,7 @@
 #include "sdk/DesktopSdk.h"
 #include "shell/AppDelegate.h"
 #include "shell/RuntimeDump.h"
+#include "shell/StartOptions.h"
 #include "testing/Driver.h"
 #include "testing/Script.h"
 
@@ -143,6 +144,8 @@ int runTessary(const std::vector<std::string>& args) {
   DesktopSdk sdk(sdkOptions);
   eng::setJavaBridge(&sdk);
 
+  StartOptions::instance().start =
+      o.start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 

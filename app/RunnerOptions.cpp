@@ -30,6 +30,7 @@ const char* runnerUsage() {
          "  --set KEY=VALUE         write a settings key (an integer, true or false) before start; repeatable\n"
          "  --script FILE           run a script of steps (wait, tap, drag, key back, background,\n"
          "                          foreground, shot, dump, quit), then exit\n"
+         "  --start classic         open the classic game screen right after the splash (quick play)\n"
          "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
          "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
          "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
@@ -98,6 +99,9 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     } else if (a == "--script") {
       if (!value(&v) || v.empty()) return fail("--script needs a file");
       o.script = v;
+    } else if (a == "--start") {
+      if (!value(&v) || v != "classic") return fail("--start needs a screen: classic");
+      o.start = v;
     } else if (a == "--gallery") {
       if (!value(&v) || v.empty()) return fail("--gallery needs a folder");
       o.gallery = v;

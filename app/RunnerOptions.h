@@ -25,6 +25,8 @@ struct RunnerOptions {
   };
   std::vector<Setting> sets;
   std::string script;
+  // The screen the main scene opens first: "" (the normal flow) or "classic".
+  std::string start;
   // Folder the screen gallery is drawn into (headless); empty: no gallery.
   std::string gallery;
   // The desktop stand-in of the platform services (--sdk KEY=VALUE).

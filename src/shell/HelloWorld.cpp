@@ -1,5 +1,6 @@
 #include "shell/HelloWorld.h"
 
+#include "board/gameLayer.h"
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/SpriteFrameCache.h"
@@ -8,6 +9,7 @@
 #include "sdk/gdprLayer.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
+#include "shell/StartOptions.h"
 
 namespace {
 
@@ -66,6 +68,11 @@ bool HelloWorld::init() {
   auto* keys = eng::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
   eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+  // Quick play: the classic game screen instead of the first screen.
+  if (StartOptions::instance().start == StartOptions::Screen::Classic) {
+    if (gameLayer* game = gameLayer::create()) addChild(game);
+  }
   return true;
 }
 

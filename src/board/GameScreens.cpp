@@ -1,0 +1,6 @@
+#include "board/GameScreens.h"
+
+GameScreens& GameScreens::instance() {
+  static GameScreens screens;
+  return screens;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <array>
+
+#include "base/Math.h"
+#include "scene/Scene.h"
+
+namespace eng {
+class Label;
+namespace ui {
+class ImageView;
+}
+}  // namespace eng
+
+// One numbered tile, in the tray or on a board cell: a 194 x 226 layer placed
+// by its lower-left corner, built from the layout "hexagon_0.csb". Game code
+// only changes its fields; the tile redraws itself from them every frame
+// (colour from the tile table, number text and its re-centring, the tool
+// tile's picture, the merge-preview overlay, the blinking hammer target), so
+// a tile given a value right after `create` shows it from its first frame.
+//
+// `around` holds plain, non-owning links to neighbour tiles; they are
+// rewritten before every use and never trusted across board changes.
+// Owned by whoever lists it (the tray, the board list, a preview list).
+class Hexagon : public eng::Layer {
+ public:
+  // Draws a random number and tool flag from the current mode's bounds, as
+  // every new tile does. Null when the layout cannot be built.
+  static Hexagon* create(int i, int j);
+  void update(float dt) override;
+
+  // Shows or hides the hammer target and keeps it blinking while targeting.
+  void chuiziAction();
+  void chuiziFadeAction();
+
+  [[nodiscard]] const char* typeName() const override { return "Hexagon"; }
+  void dumpFields(nlohmann::json& out) const override;
+
+  // The tile colour of a number: entry (number - 1) mod 12 of the table.
+  [[nodiscard]] static eng::Color3B colourOf(int number);
+  static const std::array<eng::Color3B, 12> kColorTable;
+
+  int i = -1;
+  int j = -1;
+  int number = 0;
+  bool visited = false;
+  bool isTool = false;
+  bool mergeMark = false;
+  bool hammerMode = false;
+  bool hammerHit = false;
+  bool greyed = false;
+  bool hammerBlinking = false;
+  std::array<Hexagon*, 6> around{};
+  std::array<eng::Color3B, 12> colorTable = kColorTable;
+
+  eng::Node* root = nullptr;
+  eng::ui::ImageView* img = nullptr;
+  eng::Label* label = nullptr;
+  eng::ui::ImageView* mergeOverlay = nullptr;
+  eng::ui::ImageView* border = nullptr;
+  eng::ui::ImageView* hammerIcon = nullptr;
+
+ protected:
+  Hexagon() = default;
+  bool initTile();
+};

@@ -1,0 +1,6 @@
+#include "shell/StartOptions.h"
+
+StartOptions& StartOptions::instance() {
+  static StartOptions options;
+  return options;
+}
