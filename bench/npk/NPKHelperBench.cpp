@@ -22,6 +22,7 @@
 #include "io/FileUtils.h"
 #include "npk.h"
 #include "npk/NPKHelper.h"
+#include "render/Texture.h"
 #include "scene/TextureCache.h"
 
 namespace {
@@ -122,12 +123,18 @@ struct Fixture {
       std::fprintf(stderr, "npk helper bench: cannot build the package: %s\n", error.c_str());
       std::abort();
     }
+    use(root, data);
+  }
+  // Points the engine at a resource root and writable directory, with the
+  // game's search paths.
+  static void use(const std::string& root, const std::string& data) {
     eng::FileUtils& fu = eng::FileUtils::instance();
     fu.setResourceRoot(root);
     fu.clearSearchPaths();
     for (const char* sp : {"temp", "spine", "UI", "hexagon"}) fu.addSearchPath(sp);
     fu.setWritablePath(data);
     eng::setLogQuiet(true);
+    eng::TextureCache::instance().removeAll();
   }
   ~Fixture() {
     std::error_code ec;
@@ -138,6 +145,7 @@ struct Fixture {
 
 Fixture& fixture() {
   static Fixture f;
+  Fixture::use(f.root, f.data);
   return f;
 }
 
@@ -186,6 +194,43 @@ void BM_TextureCacheAddNineteenFiles(benchmark::State& state) {
   setCounters(state, f);
 }
 BENCHMARK(BM_TextureCacheAddNineteenFiles)->Unit(benchmark::kMillisecond);
+
+// The package and pictures the build made, when they are there.
+void BM_NPKHelperAddBuiltPackage(benchmark::State& state) {
+  const std::string res = std::string(TESSARY_RESOURCE_DIR) + "/";
+  const std::string package = res + "temp/" + NPKHelper::kPackageName;
+  if (!std::filesystem::exists(package)) {
+    state.SkipWithError("the build made no package");
+    return;
+  }
+  char dataTmpl[] = "/tmp/npk-helper-bench-built-XXXXXX";
+  if (!mkdtemp(dataTmpl)) std::abort();
+  const std::string data = std::string(dataTmpl) + "/";
+  std::filesystem::copy_file(package, data + NPKHelper::kPackageName);
+  Fixture::use(res, data);
+  eng::TextureCache& cache = eng::TextureCache::instance();
+  size_t pixels = 0;
+  for (auto _ : state) {
+    pixels = 0;
+    for (const PictureSpec& p : kPictures) {
+      eng::Texture* t = NPKHelper::AddImage(p.path);
+      if (!t) {
+        state.SkipWithError("a picture did not load from the built package");
+        break;
+      }
+      pixels += size_t(t->width()) * size_t(t->height()) * 4;
+    }
+    state.PauseTiming();
+    cache.removeAll();
+    eng::AutoreleasePool::instance().drain();
+    state.ResumeTiming();
+  }
+  state.counters["package_MB"] = double(std::filesystem::file_size(package)) / 1e6;
+  state.counters["pixels_MB"] = double(pixels) / 1e6;
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+BENCHMARK(BM_NPKHelperAddBuiltPackage)->Unit(benchmark::kMillisecond);
 
 // The second and later AddImage of a picture: the cache short cut only.
 void BM_NPKHelperCachedPicture(benchmark::State& state) {
