@@ -422,8 +422,9 @@ def toggle(w, h, on, about):
     defs = gradient("tg", light, fill)
     body = rect(0, top, w, ph, r, rim) + rect(6, top + 6, w - 12, ph - 14, r - 6, "url(#tg)")
     knob_x = w - r if on else r
-    body += circle(knob_x, h / 2 + 2, r - 10, rim) + circle(knob_x, h / 2 - 1, r - 13, WHITE)
-    body += centred_text(w * 0.37 if on else w * 0.66, h / 2 - 3, "ON" if on else "OFF", 42,
+    body += circle(knob_x, h / 2 + 2, r - 12, rim) + circle(knob_x, h / 2 - 1, r - 15, WHITE)
+    # The word sits in the half the knob leaves free.
+    body += centred_text(w * 0.3 if on else w * 0.72, h / 2 - 3, "ON" if on else "OFF", 38,
                          WHITE if on else "#5f5a54")
     return svg(w, h, defs, body, about)
 
