@@ -20,6 +20,10 @@
 #include "platform/jni/JavaBridge.h"
 #include "platform/jni/RecordingJavaBridge.h"
 #include "scene/Director.h"
+#include "scene/Label.h"
+#include "scene/SkeletonAnimation.h"
+#include "scene/TextureCache.h"
+#include "ui/LayoutLoader.h"
 #include "scene/Scene.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
@@ -72,6 +76,11 @@ class BoardScreenFixture : public ::testing::Test {
   void TearDown() override {
     game_.reset();
     eng::Director::instance().reset();
+    // Textures, parsed layouts and skeletons, and the fonts the texts opened.
+    eng::ui::purgeLayoutCache();
+    eng::SkeletonAnimation::purgeDataCache();
+    eng::TextureCache::instance().removeAll();
+    eng::Label::purgeFontCache();
     GameScreens::instance() = GameScreens{};
     eng::setJavaBridge(previousBridge_ == &eng::recordingJavaBridge() ? nullptr : previousBridge_);
     bridge().clearResults();
