@@ -29,7 +29,6 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     prefix = b""
     pair_ext, pair_sep = "", b""
-    written = 0
     args = argv[2:]
     k = 0
     while k < len(args):
@@ -61,9 +60,8 @@ def main(argv):
             name = os.path.basename(f) + "-" + hashlib.sha1(data).hexdigest()[:10]
             with open(os.path.join(out, name), "wb") as h:
                 h.write(data)
-            written += 1
         k += 1
-    print(f"seeds.py: {written} seeds in {out}")
+    print(f"seeds.py: {len(os.listdir(out))} seeds in {out}")
     return 0
 
 

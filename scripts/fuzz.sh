@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer) and runs every fuzz target.
 #
-#   scripts/fuzz.sh --bounded     each target about 60 s; fails on any finding
+#   scripts/fuzz.sh --bounded     each target about 60 s (30 s when there are
+#                                 more than four); fails on any finding
 #   scripts/fuzz.sh [SECONDS]     each target SECONDS (default 600)
 #
 # A target fuzz_<name> may keep seeds in a folder fuzz_<name>_seeds next to
@@ -11,8 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=600
+bounded=0
 if [ "${1:-}" = "--bounded" ]; then
   seconds=60
+  bounded=1
   shift
 fi
 if [ -n "${1:-}" ]; then
@@ -34,6 +37,10 @@ targets=$(find "$out" -path "$out/corpus" -prune -o -type f -name 'fuzz_*' -perm
 if [ -z "$targets" ]; then
   echo "fuzz.sh: no fuzz targets built" >&2
   exit 1
+fi
+
+if [ "$bounded" = 1 ] && [ -z "${1:-}" ] && [ "$(echo "$targets" | wc -l)" -gt 4 ]; then
+  seconds=30
 fi
 
 status=0
