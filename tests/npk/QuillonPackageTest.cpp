@@ -55,19 +55,13 @@ class QuillonPackage : public ::testing::Test {
     eng::setLogQuiet(true);
     previousSink_ = eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
 
-    if (!std::filesystem::exists(QUILLON_PACKAGE)) {
-      if (QUILLON_STRICT) FAIL() << "the build made no package at " << QUILLON_PACKAGE;
-      GTEST_SKIP() << "no package pictures exist yet, so the build made no package";
-    }
+    ASSERT_TRUE(std::filesystem::exists(QUILLON_PACKAGE)) << "the build made no package";
     for (const std::string& picture : split(QUILLON_PICTURES)) {
       const std::string full = fu.fullPathForFilename(picture);
-      if (full.empty()) {
-        if (QUILLON_STRICT) ADD_FAILURE() << picture << " is not in the resource folder";
-        missing_.push_back(picture);
-      } else {
-        pictures_.push_back({picture, full});
-      }
+      ASSERT_FALSE(full.empty()) << picture << " is not in the resource folder";
+      pictures_.push_back({picture, full});
     }
+    ASSERT_EQ(pictures_.size(), 19u);
   }
 
   void TearDown() override {
@@ -80,11 +74,6 @@ class QuillonPackage : public ::testing::Test {
     fu.clearSearchPaths();
     fu.setResourceRoot(previousRoot_);
     fu.setWritablePath(previousWritable_);
-    if (!missing_.empty()) {
-      std::string list;
-      for (const std::string& m : missing_) list += " " + m;
-      std::printf("not made yet, so not checked:%s\n", list.c_str());
-    }
   }
 
   struct Picture {
@@ -93,7 +82,6 @@ class QuillonPackage : public ::testing::Test {
   };
   std::string resources_;
   std::vector<Picture> pictures_;
-  std::vector<std::string> missing_;
   std::vector<std::string> log_;
 
  private:
