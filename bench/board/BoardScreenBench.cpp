@@ -1,0 +1,143 @@
+// The classic game screen at work: one frame of a busy board (per-frame
+// updates, actions and the draw list, no rasterising), and one whole
+// placement from touch to the end of its merge animation.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "audio/AudioEngine.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "board/Hexagon.h"
+#include "board/gameLayer.h"
+#include "board/rules/Cells.h"
+#include "board/rules/SavedBoard.h"
+#include "input/EventDispatcher.h"
+#include "io/FileUtils.h"
+#include "io/SettingsStore.h"
+#include "scene/Director.h"
+#include "scene/Label.h"
+#include "scene/SkeletonAnimation.h"
+#include "scene/TextureCache.h"
+#include "ui/LayoutLoader.h"
+#include "scene/Scene.h"
+#include "shell/Keys.h"
+#include "shell/RuntimeParam.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kW = 1370.25f;
+
+struct Environment {
+  Environment() {
+    if (!std::getenv("TESSARY_RESOURCES")) {
+      const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+      eng::FileUtils::instance().setResourceRoot((exe.parent_path() / "../../Resources").string());
+    }
+    dir = std::filesystem::temp_directory_path() / ("tessary-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    eng::FileUtils::instance().setWritablePath(dir.string());
+    eng::SettingsStore::instance().open((dir / "settings.sqlite").string());
+    eng::SettingsStore::instance().setBool(kKeyJiaocheng, true);
+    eng::AudioEngine::instance().useRecordingBackend(true);
+    eng::setLogQuiet(true);
+    eng::Clock::instance().setSeed(1u);
+  }
+  ~Environment() {
+    eng::Director::instance().reset();
+    eng::ui::purgeLayoutCache();
+    eng::SkeletonAnimation::purgeDataCache();
+    eng::TextureCache::instance().removeAll();
+    eng::Label::purgeFontCache();
+    eng::SettingsStore::instance().close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};
+
+Environment& environment() {
+  static Environment env;
+  return env;
+}
+
+// A running scene with the classic screen over a board of `tiles`.
+gameLayer* buildScreen(const std::vector<board::Tile>& tiles) {
+  environment();
+  eng::Director& d = eng::Director::instance();
+  d.reset();
+  d.setFrameSize({540, 960});
+  d.setDesignResolutionSize(1125, 2436, eng::ResolutionPolicy::FixedHeight);
+  RuntimeParam::resetForTests();
+  eng::FileUtils& files = eng::FileUtils::instance();
+  files.writeFileAtomic(files.writablePath() + RuntimeParam::kClassicBoardFile,
+                        board::writeBoardText({3, false}, {3, false}, tiles));
+  eng::Scene* scene = eng::Scene::create();
+  d.runWithScene(scene);
+  gameLayer* game = gameLayer::create();
+  if (game) scene->addChild(game);
+  for (int f = 0; f < 60; ++f) d.mainLoop(kFrame);
+  return game;
+}
+
+// Sixteen tiles with no group: every cell but the middle three of row 2.
+std::vector<board::Tile> busyBoard() {
+  std::vector<board::Tile> tiles;
+  int n = 1;
+  for (const board::Cell& c : board::classicCells(kW, 2436)) {
+    if (c.i == 2 && c.j >= 1 && c.j <= 3) continue;
+    tiles.push_back({c.i, c.j, 20 + n++, false});
+  }
+  // Two 3s beside the middle cell: a 3 placed there merges.
+  tiles.push_back({2, 1, 3, false});
+  tiles.push_back({2, 3, 3, false});
+  return tiles;
+}
+
+void BM_ClassicScreenFrame(benchmark::State& state) {
+  if (!buildScreen(busyBoard())) {
+    state.SkipWithError("the game screen could not be built");
+    return;
+  }
+  for (auto _ : state) eng::Director::instance().mainLoop(kFrame);
+}
+BENCHMARK(BM_ClassicScreenFrame);
+
+// Touch, lift, drag over the middle cell, drop, the post-drop step with its
+// merge, save and tray refill, and the frames of the merge animation and
+// the chain's re-scan (65 frames in all).
+void BM_ClassicPlacement(benchmark::State& state) {
+  eng::Director& d = eng::Director::instance();
+  const board::TraySlots slots = board::traySlots(kW);
+  const eng::Vec2 from(slots.leftX + 97, slots.y + 113);
+  const board::Cell target = board::classicCells(kW, 2436)[9];  // (2, 2)
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gameLayer* game = buildScreen(busyBoard());
+    state.ResumeTiming();
+    if (!game) {
+      state.SkipWithError("the game screen could not be built");
+      return;
+    }
+    eng::EventDispatcher& touches = d.eventDispatcher();
+    touches.touchBegan(from);
+    touches.touchMoved(from + eng::Vec2(1, 1));
+    for (int f = 0; f < 15; ++f) d.mainLoop(kFrame);
+    const eng::Vec2 finger = from + eng::Vec2(1, 1) + (eng::Vec2(target.x, target.y) - game->leftHexagon->getPosition());
+    touches.touchMoved(finger);
+    touches.touchEnded(finger);
+    // The post-drop step, the merge animation and the re-scan of the chain.
+    constexpr int kAfterDrop = 50;
+    for (int f = 0; f < kAfterDrop; ++f) d.mainLoop(kFrame);
+    frames += kAfterDrop + 15;
+  }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ClassicPlacement)->Unit(benchmark::kMillisecond);
+
+}  // namespace
