@@ -4,6 +4,7 @@
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/SpriteFrameCache.h"
+#include "npk/NPKHelper.h"
 #include "sdk/AttLayer.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/gdprLayer.h"
@@ -50,6 +51,10 @@ void HelloWorld::firstInitOfProcess() {
   rp->firstMainSceneInit = false;
   // The prices arrive later, one report per product.
   sdk->myGetAllProductsInfo();
+  // The atlas pictures come out of the resource package into the texture
+  // cache under their full paths, so the sheets, skeletons and particles
+  // below find them there and never read the files on disk.
+  for (const char* picture : kPackagedPictures) NPKHelper::AddImage(picture);
   // The sprite-frame sheets every screen draws from.
   eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
   for (int k = 1; k <= 7; ++k) {

@@ -94,6 +94,12 @@ TEST(Runner, SplashThenMainSceneWithShotsAndDumps) {
   EXPECT_TRUE(main["sounds"].empty());
   EXPECT_FLOAT_EQ(main["visibleSize"][0].get<float>(), 1370.25f);
   EXPECT_TRUE(main["files"].contains("settings.sqlite"));
+  // The launch copied the resource package, and the main scene's pictures
+  // came out of it without a complaint.
+  EXPECT_TRUE(main["files"].contains("quillon"));
+  EXPECT_EQ(r.output.find("package not find entity"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("package read entity fail"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("SpriteFrameCache"), std::string::npos) << r.output;
   // Both pictures exist and differ (the splash, then the main scene).
   const std::string a = dir.get("splash.png"), b = dir.get("main.png");
   EXPECT_GT(a.size(), 100u);
