@@ -152,6 +152,16 @@ BUTTON_STYLES = {
 }
 
 
+# Plain plate pictures (no words) behind buttons whose title the layout writes.
+BUTTON_PLATES = {
+    "green": "UIWood/BtnGreen.png",
+    "red": "UIWood/BtnRed.png",
+    "cream": "UIWood/BtnCream.png",
+    "gold": "UIWood/BtnGold.png",
+    "grey": "UIWood/BtnGrey.png",
+}
+
+
 def button(name, pos, size, title=None, style="cream", pic=None, anchor=(0.5, 0.5), title_size=64, icon=None,
            children=None, **kw):
     """A button: its picture when drawn, else a framed colour plate behind it.
@@ -161,6 +171,9 @@ def button(name, pos, size, title=None, style="cream", pic=None, anchor=(0.5, 0.
     """
     fill, rim, tcolor = BUTTON_STYLES[style]
     kids = []
+    if not (pic and drawn(pic)) and drawn(BUTTON_PLATES.get(style, "")):
+        # A plain plate picture of the style, stretched to the button.
+        pic = BUTTON_PLATES[style]
     if not (pic and drawn(pic)):
         kids.append(plate(size, fill, rim, name="plate", z=-1))
     if icon:
@@ -526,22 +539,23 @@ DAILY = [300, 400, 500, 800, 1000, 1500, 2000]
 
 @layout("dailyLayer_0.csb")
 def daily():
-    bw, bh = 1000, 1640
+    bw, bh = 1000, 1720
     cw, ch = 280, 330
     cards = []
     centres = []
     for d in range(1, 8):
         if d <= 6:
             r, c = divmod(d - 1, 3)
-            centres.append((190 + 310 * c, 1150 - 380 * r))
+            centres.append((190 + 310 * c, 1230 - 380 * r))
         else:
-            centres.append((500, 390))
+            centres.append((500, 470))
     for d, (x, y) in enumerate(centres, start=1):
         w = cw if d < 7 else 600
         kids = [
-            plate((w, ch), CREAM_DARK, RIM, name=f"img_day{d}_show", border=10, image="UIWood/DayCard.png"),
+            plate((w, ch), CREAM_DARK, RIM, name=f"img_day{d}_show", border=10,
+                  image="UIWood/DayCard.png" if d < 7 else "UIWood/DayCardWide.png"),
             plate((w, ch), [214, 200, 176], [170, 150, 120], name=f"img_day{d}_hide", border=10,
-                  image="UIWood/DayCardDone.png", visible=False),
+                  image="UIWood/DayCardDone.png" if d < 7 else "UIWood/DayCardWideDone.png", visible=False),
             text(f"txt_day{d}_show", (w / 2, ch - 50), f"DAY {d}", 50, DARK),
             text(f"txt_day{d}_hide", (w / 2, ch - 50), f"DAY {d}", 50, GREY, visible=False),
             image(f"txt_day{d}_today", (w / 2, ch - 50), "UIWood/TODAY.png", (210, 70), fallback=GREEN,
@@ -553,12 +567,12 @@ def daily():
     img_bg = node("Panel", "img_bg", (bw / 2, bh / 2), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
         text("txt_title", (bw / 2, bh - 100), "Daily Reward", 88, DARK),
-        text("txt_sub", (bw / 2, bh - 190), "Come back every day for more coins!", 44, BROWN),
+        text("txt_sub", (bw / 2, bh - 190), "Come back daily for more coins!", 46, BROWN),
         *cards,
     ])
-    body = node("Panel", "root_bg", (CX, CY + 90), (bw, bh), (0.5, 0.5), [
+    body = node("Panel", "root_bg", (CX, CY + 40), (bw, bh), (0.5, 0.5), [
         img_bg,
-        button("btn_DailyContinue", (bw / 2, 125), (600, 160), "CONTINUE", "green", title_size=72),
+        button("btn_DailyContinue", (bw / 2, 150), (600, 170), "CONTINUE", "green", title_size=72),
     ])
     tl = Timeline()
     popup_motion(tl, "root_bg", (0, 40), (50, 85))
@@ -696,7 +710,7 @@ def pause():
             ("btn_tutorial", "TUTORIAL", "cream"), ("btn_help", "HELP", "cream"), ("btn_set", "SETTINGS", "cream")]
     buttons = [button(nm, (380, 1070 - 200 * i), (700, 164), t, st, title_size=68)
                for i, (nm, t, st) in enumerate(rows)]
-    box = node("Panel", "Button_1", (bw / 2, 630), (760, 1200), (0.5, 0.5), buttons)
+    box = node("Panel", "Button_1", (bw / 2, 730), (760, 1200), (0.5, 0.5), buttons)
     body = node("Panel", "root", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
         text("txt_title", (bw / 2, bh - 110), "Paused", 96, DARK),
@@ -714,7 +728,7 @@ def settings():
     def row(container, btn, y, caption, pic=None, label=None, style="cream", wide=False):
         if wide:
             return node("Panel", container, (bw / 2, y), (800, 150), (0.5, 0.5), [
-                button(btn, (400, 75), (800, 150), caption, style, title_size=56)])
+                button(btn, (400, 75), (800, 150), caption, style, title_size=62)])
         return node("Panel", container, (bw / 2, y), (800, 170), (0.5, 0.5), [
             text(None, (40, 85), caption, 62, DARK, anchor=(0, 0.5)),
             button(btn, (700, 85), (200, 150), None if (pic and drawn(pic)) else label, "green", pic=pic,
@@ -724,9 +738,9 @@ def settings():
     music = row("root_message", "btn_message", 1370, "Music", "UIWood/SetBgmOn_wood-1.png", "ON")
     social = node("Panel", "img_social", (bw / 2, 1160), (800, 170), (0.5, 0.5), [
         node("Panel", "root_fb", (200, 85), (380, 160), (0.5, 0.5), [
-            button("btn_fb", (190, 80), (370, 150), "Facebook", "cream", title_size=54)]),
+            button("btn_fb", (190, 80), (370, 150), "Facebook", "cream", title_size=60)]),
         node("Panel", "root_twitter", (600, 85), (380, 160), (0.5, 0.5), [
-            button("btn_twitter", (190, 80), (370, 150), "Twitter", "cream", title_size=54)]),
+            button("btn_twitter", (190, 80), (370, 150), "Twitter", "cream", title_size=60)]),
     ])
     contact = panel("Panel_1_1_0", (bw / 2, 1000), (800, 70), (0.5, 0.5), children=[
         text(None, (400, 35), "Questions or ideas? Write to us:", 44, BROWN)])
@@ -821,6 +835,20 @@ STORE_ITEMS = [
 ]
 
 
+def free_coins_button(pos):
+    """The video offer: the video mark, then its words, the pair centred on the
+    plate (a button title is always centred, so the words are a label here)."""
+    bw, bh = 840, 180
+    words, size = "FREE 100 COINS", 66
+    icon, gap = 90, 28
+    tw = 0.62 * size * len(words)  # about the width of the bold capitals
+    x0 = (bw - (icon + gap + tw)) / 2
+    kids = [text("txt_free", (x0 + icon + gap, bh / 2), words, size, DARK, anchor=(0, 0.5))]
+    if drawn("UIWood/Video.png"):
+        kids.insert(0, image("img_video", (x0 + icon / 2, bh / 2), "UIWood/Video.png", (icon, icon)))
+    return button("Button_8", pos, (bw, bh), None, "gold", children=kids)
+
+
 @layout("StoreLayer_0.csb")
 def store():
     bw, bh = 1000, 2000
@@ -847,8 +875,9 @@ def store():
         ]))
         if owned:
             gou = "img_noads_gou" if owned == "noads" else "img_2coins_gou"
-            kids.append(image(gou, (760, 100), "UIWood/correct_wood.png", (120, 120), fallback=GREEN, visible=False))
-        items.append(button(nm, (iw / 2, ih / 2), (iw, ih), None, "cream", children=kids))
+            kids.append(image(gou, (760, 100), "UIWood/DailyGou.png", (120, 120), fallback=GREEN, visible=False))
+        items.append(button(nm, (iw / 2, ih / 2), (iw, ih), None, "cream", pic="UIWood/StoreItem.png",
+                            children=kids))
     # Coins fly inside img_bg, in screen units, to the balance label.
     img_bg = node("Panel", "img_bg", (0, 0), (W, H), (0, 0), [
         node("Panel", "img_coinbar", (W - 40, H - 140), (400, 110), (1, 0.5), [
@@ -864,9 +893,7 @@ def store():
         node("ListView", "ListView_1", (50, 380), (iw, 1400), (0, 0), items, direction="vertical",
              itemsMargin=20, gravity="center", clip=True,
              scrollBar={"enabled": True, "autoHide": False, "color": GREY, "width": 12}),
-        button("Button_8", (bw / 2, 210), (760, 180), "FREE 100 COINS", "gold", title_size=66,
-               icon=image("img_video", (90, 90), "UIWood/Video.png", (90, 90), fallback=None)
-               if drawn("UIWood/Video.png") else None),
+        free_coins_button((bw / 2, 210)),
         button("btn_restore", (130, 90), (200, 100), "Restore", "grey", title_size=36, visible=False),
     ])
     root = node("Panel", "root", (0, 0), (W, H), (0, 0), [body, img_bg], stretch="both")
@@ -958,8 +985,8 @@ def gdpr():
         text("txt_body", (bw / 2, bh - 430), "Tessary and its partners use data to show ads and to make the game "
              "better. Read how in our Terms of Service and Privacy Policy. Tap Continue to agree.", 46, BROWN,
              area=(820, 480)),
-        button("btn_up", (bw / 2, 560), (640, 150), "Terms of Service", "cream", title_size=54),
-        button("btn_down", (bw / 2, 380), (640, 150), "Privacy Policy", "cream", title_size=54),
+        button("btn_up", (bw / 2, 560), (720, 150), "Terms of Service", "cream", title_size=60),
+        button("btn_down", (bw / 2, 380), (720, 150), "Privacy Policy", "cream", title_size=60),
         button("btn_continue", (bw / 2, 170), (640, 180), "CONTINUE", "green", title_size=76),
     ]
     pic = "UIWood/PanelBg.png"
@@ -978,7 +1005,7 @@ def att():
         text("txt_title", (bw / 2, bh - 110), "Better ads for you", 84, DARK),
         text("txt_body", (bw / 2, bh - 380), "Next you will be asked whether Tessary may use data from other apps "
              "to show ads that suit you. Your choice does not change the game.", 46, BROWN, area=(820, 380)),
-        button("btn_down", (bw / 2, 380), (640, 150), "Privacy Policy", "cream", title_size=54),
+        button("btn_down", (bw / 2, 380), (720, 150), "Privacy Policy", "cream", title_size=60),
         plate((640, 180), GREEN, GREEN_RIM, name="img_continue", pos=(bw / 2, 170), anchor=(0.5, 0.5)),
         # A text that takes touches, shown as the button over its plate.
         text("Text_5", (bw / 2, 170), "CONTINUE", 76, WHITE, area=(640, 180), touchEnabled=True),
