@@ -445,8 +445,8 @@ def game_single():
 @layout("TutorialsLayer_0.csb")
 def tutorial_end():
     p3 = body_panel("Panel_3", (920, 760), (CX, CY + 40), "Well done!", [
-        text("txt_learned", (460, 500), "You know how to merge tiles.\nNow play a real game!", 54, BROWN,
-             area=(820, 160)),
+        text("txt_learned", (460, 500), "You can merge tiles now.\nTime for a real game!", 52, BROWN,
+             area=(840, 170)),
         text("Text_1_0_0", (460, 330), "You earned", 56, BROWN),
         coin((330, 190), 110, name="Image_2"),
         text("Text_1_0_0_0", (420, 190), "+300", 100, GOLD_RIM, anchor=(0, 0.5)),
@@ -591,8 +591,9 @@ def coins_gift():
         text("txt_title", (bw / 2, bh - 110), "Coin Gift!", 88, DARK),
         text("txt_sub", (bw / 2, bh - 200), "Here are some coins for you", 46, BROWN),
         coin((bw / 2, 650), 240),
-        text("txt_getMoney", (bw / 2 - 20, 440), "100", 110, BROWN, anchor=(1, 0.5), font=F1),
-        text("txt_getMoney_item", (bw / 2 + 20, 440), "+100", 110, GREEN_RIM, anchor=(0, 0.5), font=F1,
+        # The gift's coins stay centred; the doubled part stands beside the coin.
+        text("txt_getMoney", (bw / 2, 440), "100", 110, BROWN, font=F1),
+        text("txt_getMoney_item", (bw / 2 + 150, 650), "+100", 90, GREEN_RIM, anchor=(0, 0.5), font=F1,
              visible=False),
         image("excess", (bw / 2 + 170, 770), "UIWood/Double.png", (150, 110), fallback=GREEN, visible=False,
               children=None if drawn("UIWood/Double.png") else [text(None, (75, 55), "x2", 64, WHITE)]),
@@ -621,7 +622,7 @@ def before_over():
         text("txt_Great", (bw / 2, bh - 195), "Great! Coins doubled!", 58, GREEN_RIM, visible=False),
         # The screen draws its ring around this point.
         text("txt_getMoney", (bw / 2, ring_y), "0", 120, BROWN, font=F1),
-        text("txt_additional", (bw / 2, 650), "Watch a video to double them:", 50, BROWN),
+        text("txt_additional", (bw / 2, 650), "Watch a video to double them:", 46, BROWN),
         coin((bw / 2 - 110, 555), 90),
         text("txt_getMoney_item", (bw / 2 - 50, 555), "+0", 80, GREEN_RIM, anchor=(0, 0.5), font=F1),
         button("btn_CoinsAgree", (bw / 2, 370), (660, 180), "WATCH VIDEO", "green", title_size=70),
@@ -689,7 +690,7 @@ def rate():
                            fallback=GOLD))
     body = node("Panel", "root_bg", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
-        text("txt_title", (bw / 2, bh - 110), "Enjoying Tessary?", 84, DARK),
+        text("txt_title", (bw / 2, bh - 110), "Enjoying Tessary?", 76, DARK),
         text("txt_sub", (bw / 2, bh - 240), "A rating in the store helps us a lot.", 48, BROWN, area=(780, 120)),
         *stars,
         button("btn_rate", (bw / 2, 360), (640, 180), "RATE NOW", "green", title_size=76),
@@ -812,7 +813,7 @@ def game_center():
     body = node("Panel", "root", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
         text("txt_title", (bw / 2, bh - 110), "Rankings", 90, DARK),
-        text("txt_sub", (bw / 2, bh - 210), "See how you do against everyone", 46, BROWN),
+        text("txt_sub", (bw / 2, bh - 210), "How do you measure up?", 48, BROWN),
         button("btn_leaderboard", (bw / 2, 460), (700, 170), "LEADERBOARDS", "gold", title_size=66),
         button("btn_achievement", (bw / 2, 230), (700, 170), "ACHIEVEMENTS", "gold", title_size=66),
         close_button("btn_close", (bw - 40, bh - 40)),
@@ -934,8 +935,8 @@ def gift_open():
         text("Text_2_0", (0, 230), "Enjoy your coins!", 56, GREEN_RIM, visible=False),
         image("Image_4", (-330, 100), "UIWood/ProgressBarBg.png", (660, 60), anchor=(0, 0), fallback=[214, 200,
                                                                                                        176]),
-        text("txt_bonus", (90, 30), "Gifts to the +500 bonus:", 40, BROWN, anchor=(1, 0.5)),
-        text("Text_2_1_0", (110, 30), "5", 48, DARK, anchor=(0, 0.5), font=F1),
+        text("txt_bonus", (280, 30), "Gifts left to the bonus:", 42, BROWN, anchor=(1, 0.5)),
+        text("Text_2_1_0", (300, 30), "5", 50, DARK, anchor=(0, 0.5), font=F1),
         button("Button_2", (0, -200), (640, 180), "OPEN", "green", title_size=80),
         button("Button_2_0", (0, -200), (640, 180), "COLLECT", "gold", title_size=80, visible=False),
         close_button("Button_1", (460, 1140)),
@@ -951,7 +952,7 @@ def lock():
     bw, bh = 920, 1200
     body = node("Panel", "Panel_63", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
-        text("txt_title", (bw / 2, bh - 110), "One Tile mode", 84, DARK),
+        text("txt_title", (bw / 2, bh - 110), "One Tile mode", 76, DARK),
         text("txt_sub", (bw / 2, bh - 300), "One tile at a time, a look at the next one, and a delete tool "
                                            "instead of the hammer.", 46, BROWN, area=(800, 200)),
         hex_tile((bw / 2 - 80, 700), 5, 0.6), hex_tile((bw / 2 + 90, 680), 6, 0.4),
@@ -1002,11 +1003,12 @@ def att():
     bw, bh = 950, 1100
     body = node("Panel", "root", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
-        text("txt_title", (bw / 2, bh - 110), "Better ads for you", 84, DARK),
+        text("txt_title", (bw / 2, bh - 110), "Better ads for you", 76, DARK),
         text("txt_body", (bw / 2, bh - 380), "Next you will be asked whether Tessary may use data from other apps "
              "to show ads that suit you. Your choice does not change the game.", 46, BROWN, area=(820, 380)),
         button("btn_down", (bw / 2, 380), (720, 150), "Privacy Policy", "cream", title_size=60),
-        plate((640, 180), GREEN, GREEN_RIM, name="img_continue", pos=(bw / 2, 170), anchor=(0.5, 0.5)),
+        plate((640, 180), GREEN, GREEN_RIM, name="img_continue", pos=(bw / 2, 170), anchor=(0.5, 0.5),
+              image=BUTTON_PLATES["green"]),
         # A text that takes touches, shown as the button over its plate.
         text("Text_5", (bw / 2, 170), "CONTINUE", 76, WHITE, area=(640, 180), touchEnabled=True),
     ])
