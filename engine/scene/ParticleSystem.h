@@ -88,6 +88,7 @@ class ParticleSystem : public Node {
     float spin = 0, deltaSpin = 0;
     float life = 0;
   };
+  using Node::init;
   bool init(const ParticleConfig& config, const std::string& textureBase);
   void emitOne();
 

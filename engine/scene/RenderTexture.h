@@ -48,6 +48,7 @@ class RenderTexture : public Node {
   bool saveToFile(const std::string& path) const;
 
   using Node::visit;
+  using Node::draw;
   [[nodiscard]] const char* typeName() const override { return "RenderTexture"; }
 
  protected:
@@ -55,6 +56,7 @@ class RenderTexture : public Node {
   ~RenderTexture() override;
 
  private:
+  using Node::init;
   bool init(int width, int height);
 
   int width_ = 0, height_ = 0;

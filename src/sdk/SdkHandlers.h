@@ -31,10 +31,9 @@ void showGDPRDialogCallBack(int callBack, const char* a, const char* b);
 
 // Store prices sometimes arrive with the currency's full precision
 // ("$1.990000"). Keeps two digits after the first point and drops up to four
-// digits that follow them; only digits are dropped. The point must be a
-// decimal point beyond doubt: a run of four or more digits after it that is
-// not followed by another separator. So "1.99 USD", "$1.9", "1,99 €",
-// "1.234,56" and "Rp 15.000" (fifteen thousand) stay as they are.
+// digits that directly follow them; only digits are dropped, so
+// "$1.990000" becomes "$1.99" while "1.99 USD", "$1.9" and "1,99 €" stay as
+// they are.
 [[nodiscard]] std::string trimPriceText(const std::string& price);
 
 // The coins of coin pack k (0..4).
