@@ -32,7 +32,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target fuzz_all
 
 out=build/fuzz
-mkdir -p "$out/corpus" "$out/artifacts"
+mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
 targets=$(find "$out" -path "$out/corpus" -prune -o -type f -name 'fuzz_*' -perm -u+x -print | grep -v '_seeds' | sort)
 if [ -z "$targets" ]; then
   echo "fuzz.sh: no fuzz targets built" >&2
@@ -53,9 +53,15 @@ for target in $targets; do
     dirs+=("$(dirname "$target")/${name}_seeds")
   fi
   echo "fuzz.sh: $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}"; then
-    echo "fuzz.sh: $name found a failure (see $out/artifacts)" >&2
+  # The run's chatter goes to its log; the final figures are shown, and the
+  # whole log when the run fails.
+  log="$out/logs/$name.log"
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}" >"$log" 2>&1; then
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" | sed "s/^/  /" || true
+  else
+    tail -n 60 "$log" >&2
+    echo "fuzz.sh: $name found a failure (see $out/artifacts and $log)" >&2
     status=1
   fi
 done
