@@ -895,7 +895,9 @@ def store():
              itemsMargin=20, gravity="center", clip=True,
              scrollBar={"enabled": True, "autoHide": False, "color": GREY, "width": 12}),
         free_coins_button((bw / 2, 210)),
-        button("btn_restore", (130, 90), (200, 100), "Restore", "grey", title_size=36, visible=False),
+        # Top left, across the title from the close button (shown only where a
+        # store can restore purchases).
+        button("btn_restore", (195, bh - 110), (280, 150), "Restore", "grey", title_size=60, visible=False),
     ])
     root = node("Panel", "root", (0, 0), (W, H), (0, 0), [body, img_bg], stretch="both")
     tl = Timeline()
