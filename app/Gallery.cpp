@@ -99,9 +99,9 @@ struct Shape {
 };
 const Shape kShapes[] = {{540, 960, "540x960"}, {1080, 2400, "1080x2400"}};
 
-const eng::Color3B kTileColours[12] = {{208, 65, 249}, {167, 219, 42}, {255, 127, 208}, {255, 156, 156},
-                                       {33, 228, 147}, {199, 126, 255}, {242, 119, 43}, {255, 182, 29},
-                                       {234, 50, 164}, {251, 230, 173}, {237, 76, 94},  {0, 178, 70}};
+const eng::Color3B kTileColours[12] = {{208, 65, 249}, {167, 219, 42},  {255, 127, 208}, {255, 156, 156},
+                                       {33, 228, 147}, {199, 126, 255}, {242, 119, 43},  {255, 182, 29},
+                                       {234, 50, 164}, {251, 230, 173}, {237, 76, 94},   {0, 178, 70}};
 
 // A tile as the game builds it: its layout moved back by a tenth of its
 // size, the tinted picture and its number.
@@ -278,9 +278,9 @@ class Gallery {
       stage->addChild(skel);
       // Each copy is stepped on its own to its moment.
       skel->update(moments[k]);
-      if (eng::Label* label = eng::Label::createWithTTF(std::string(s.name) + "  t = " +
-                                                            std::to_string(moments[k]).substr(0, 4) + " s",
-                                                        "Font/ARIALNB_0.TTF", 64)) {
+      if (eng::Label* label =
+              eng::Label::createWithTTF(std::string(s.name) + "  t = " + std::to_string(moments[k]).substr(0, 4) + " s",
+                                        "Font/ARIALNB_0.TTF", 64)) {
         label->setAnchorPoint({0, 0.5f});
         label->setColor({142, 142, 142});
         label->setPosition(40, vis.height * (0.82f - 0.2f * static_cast<float>(k)) + 160);
@@ -365,4 +365,6 @@ class Gallery {
 
 }  // namespace
 
-int runGallery(const std::string& dir) { return Gallery(dir).run(); }
+int runGallery(const std::string& dir) {
+  return Gallery(dir).run();
+}

@@ -144,13 +144,11 @@ int runTessary(const std::vector<std::string>& args) {
   DesktopSdk sdk(sdkOptions);
   eng::setJavaBridge(&sdk);
 
-  StartOptions::instance().start =
-      o.start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
+  StartOptions::instance().start = o.start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code =
-      !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o);
+  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o);
 
   eng::Director::instance().reset();
   eng::setJavaBridge(nullptr);

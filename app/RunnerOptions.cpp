@@ -20,20 +20,21 @@ bool parseInt(const std::string& s, long lo, long hi, long* out) {
 }  // namespace
 
 const char* runnerUsage() {
-  static const std::string usage = std::string(
-         "usage: tessary [options]\n"
-         "  --headless              no window; fixed 1/60 s frames as fast as the CPU allows\n"
-         "  --data-dir DIR          writable directory (settings store, saved boards)\n"
-         "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at start, then advancing with simulated time\n"
-         "  --seed N                every seeding of rand uses N\n"
-         "  --window WxH            window (or headless target) size in pixels, default 540x960\n"
-         "  --set KEY=VALUE         write a settings key (an integer, true or false) before start; repeatable\n"
-         "  --script FILE           run a script of steps (wait, tap, drag, key back, background,\n"
-         "                          foreground, shot, dump, quit), then exit\n"
-         "  --start classic         open the classic game screen right after the splash (quick play)\n"
-         "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
-         "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
-         "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
+  static const std::string usage =
+      std::string(
+          "usage: tessary [options]\n"
+          "  --headless              no window; fixed 1/60 s frames as fast as the CPU allows\n"
+          "  --data-dir DIR          writable directory (settings store, saved boards)\n"
+          "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at start, then advancing with simulated time\n"
+          "  --seed N                every seeding of rand uses N\n"
+          "  --window WxH            window (or headless target) size in pixels, default 540x960\n"
+          "  --set KEY=VALUE         write a settings key (an integer, true or false) before start; repeatable\n"
+          "  --script FILE           run a script of steps (wait, tap, drag, key back, background,\n"
+          "                          foreground, shot, dump, quit), then exit\n"
+          "  --start classic         open the classic game screen right after the splash (quick play)\n"
+          "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
+          "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
+          "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
       desktopSdkSettingsHelp() + "  --help                  this text\n";
   return usage.c_str();
 }

@@ -34,6 +34,5 @@ struct RunnerOptions {
 };
 
 // Parses argv; on a bad option returns nullopt with a message.
-[[nodiscard]] std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args,
-                                                              std::string* error);
+[[nodiscard]] std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error);
 [[nodiscard]] const char* runnerUsage();

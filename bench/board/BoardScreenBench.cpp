@@ -20,12 +20,12 @@
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
+#include "scene/Scene.h"
 #include "scene/SkeletonAnimation.h"
 #include "scene/TextureCache.h"
-#include "ui/LayoutLoader.h"
-#include "scene/Scene.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
+#include "ui/LayoutLoader.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ void BM_ClassicPlacement(benchmark::State& state) {
     touches.touchBegan(from);
     touches.touchMoved(from + eng::Vec2(1, 1));
     for (int f = 0; f < 15; ++f) d.mainLoop(kFrame);
-    const eng::Vec2 finger = from + eng::Vec2(1, 1) + (eng::Vec2(target.x, target.y) - game->leftHexagon->getPosition());
+    const eng::Vec2 finger =
+        from + eng::Vec2(1, 1) + (eng::Vec2(target.x, target.y) - game->leftHexagon->getPosition());
     touches.touchMoved(finger);
     touches.touchEnded(finger);
     // The post-drop step, the merge animation and the re-scan of the chain.

@@ -36,17 +36,17 @@ void buildScene(bool animated) {
     if (!animated) continue;
     switch (i % 3) {
       case 0:
-        s->runAction(RepeatForever::create(Sequence::create(
-            {EaseSineInOut::create(MoveBy::create(0.18333f, {0, 50})),
-             EaseSineInOut::create(MoveBy::create(0.21667f, {0, -50})), DelayTime::create(0.1f)})));
+        s->runAction(RepeatForever::create(
+            Sequence::create({EaseSineInOut::create(MoveBy::create(0.18333f, {0, 50})),
+                              EaseSineInOut::create(MoveBy::create(0.21667f, {0, -50})), DelayTime::create(0.1f)})));
         break;
       case 1:
         s->runAction(RepeatForever::create(Sequence::create(
             {EaseSineInOut::create(ScaleTo::create(2, 1.1f)), EaseSineInOut::create(ScaleTo::create(2, 0.9f))})));
         break;
       default:
-        s->runAction(RepeatForever::create(
-            Spawn::create({RotateBy::create(1, 90), Sequence::create({FadeTo::create(0.5f, 100), FadeIn::create(0.5f)})})));
+        s->runAction(RepeatForever::create(Spawn::create(
+            {RotateBy::create(1, 90), Sequence::create({FadeTo::create(0.5f, 100), FadeIn::create(0.5f)})})));
         break;
     }
   }

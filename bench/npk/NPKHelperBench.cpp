@@ -35,11 +35,16 @@ struct PictureSpec {
 
 // Sizes in the range of the game's sheets and skeleton pictures.
 const PictureSpec kPictures[] = {
-    {"UI/uiwood1.png", "UI/uiwood1.png", 1024, 1024},  {"UI/uiwood2.png", "UI/uiwood2.png", 1024, 1024},
-    {"UI/uiwood3.png", "UI/uiwood3.png", 1024, 1024},  {"UI/uiwood4.png", "UI/uiwood4.png", 1024, 1024},
-    {"UI/uiwood5.png", "UI/uiwood5.png", 1024, 1024},  {"UI/uiwood6.png", "UI/uiwood6.png", 1024, 1024},
-    {"UI/uiwood7.png", "UI/uiwood7.png", 1024, 1024},  {"UI/hexagonWood.png", "UI/hexagonWood.png", 1024, 512},
-    {"spine/finger.png", "spine/finger.png", 256, 256}, {"Bomb/Bomb.png", "spine/Bomb/Bomb.png", 512, 512},
+    {"UI/uiwood1.png", "UI/uiwood1.png", 1024, 1024},
+    {"UI/uiwood2.png", "UI/uiwood2.png", 1024, 1024},
+    {"UI/uiwood3.png", "UI/uiwood3.png", 1024, 1024},
+    {"UI/uiwood4.png", "UI/uiwood4.png", 1024, 1024},
+    {"UI/uiwood5.png", "UI/uiwood5.png", 1024, 1024},
+    {"UI/uiwood6.png", "UI/uiwood6.png", 1024, 1024},
+    {"UI/uiwood7.png", "UI/uiwood7.png", 1024, 1024},
+    {"UI/hexagonWood.png", "UI/hexagonWood.png", 1024, 512},
+    {"spine/finger.png", "spine/finger.png", 256, 256},
+    {"Bomb/Bomb.png", "spine/Bomb/Bomb.png", 512, 512},
     {"combo/combo.png", "spine/combo/combo.png", 512, 512},
     {"Delete/DeleteBtn.png", "spine/Delete/DeleteBtn.png", 512, 512},
     {"Gift/gift.png", "spine/Gift/gift.png", 512, 512},
@@ -76,8 +81,8 @@ std::vector<uint8_t> sheetPixels(int w, int h, int seed) {
 }
 
 std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& scratch) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s || IMG_SavePNG(s, scratch.c_str()) != 0) {
     std::fprintf(stderr, "npk helper bench: cannot encode a picture: %s\n", IMG_GetError());
     std::abort();

@@ -79,7 +79,8 @@ void BM_DecodePng(benchmark::State& state) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
-      static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = static_cast<uint32_t>((x * 31) ^ (y * 17)) | 0xff000000u;
+      static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] =
+          static_cast<uint32_t>((x * 31) ^ (y * 17)) | 0xff000000u;
   std::vector<char> buffer(static_cast<std::size_t>(side) * side * 8 + 4096);
   SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
   IMG_SavePNG_RW(s, rw, 0);

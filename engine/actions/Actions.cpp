@@ -13,10 +13,14 @@ namespace {
 // mapping elapsed time to a fraction and back.
 constexpr double kTimeEpsilon = 1e-9;
 
-bool validDuration(float d) { return std::isfinite(d) && d >= 0; }
+bool validDuration(float d) {
+  return std::isfinite(d) && d >= 0;
+}
 
 // Interpolation that lands exactly on `b` at t = 1.
-float lerp(float a, float b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+  return t == 1.0f ? b : a + (b - a) * t;
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
   if (t == 1.0f) return b;
@@ -111,7 +115,9 @@ void MoveTo::update(float t) {
   target_->setPosition(Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
 }
 
-MoveTo* MoveTo::clone() const { return finishClone(MoveTo::create(getDuration(), end_)); }
+MoveTo* MoveTo::clone() const {
+  return finishClone(MoveTo::create(getDuration(), end_));
+}
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
   auto* a = new MoveBy();
@@ -133,7 +139,9 @@ void MoveBy::update(float t) {
   previous_ = next;
 }
 
-MoveBy* MoveBy::clone() const { return finishClone(MoveBy::create(getDuration(), delta_)); }
+MoveBy* MoveBy::clone() const {
+  return finishClone(MoveBy::create(getDuration(), delta_));
+}
 
 BezierTo* BezierTo::create(float d, const Vec2& c1, const Vec2& c2, const Vec2& end) {
   auto* a = new BezierTo();
@@ -160,7 +168,9 @@ void BezierTo::update(float t) {
                             w0 * start_.y + w1 * c1_.y + w2 * c2_.y + w3 * end_.y));
 }
 
-BezierTo* BezierTo::clone() const { return finishClone(BezierTo::create(getDuration(), c1_, c2_, end_)); }
+BezierTo* BezierTo::clone() const {
+  return finishClone(BezierTo::create(getDuration(), c1_, c2_, end_));
+}
 
 // --- scale and rotation --------------------------------------------------
 
@@ -175,7 +185,9 @@ void applyScale(Node* n, float sx, float sy) {
 }
 }  // namespace
 
-ScaleTo* ScaleTo::create(float d, float s) { return create(d, s, s); }
+ScaleTo* ScaleTo::create(float d, float s) {
+  return create(d, s, s);
+}
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) {
   auto* a = new ScaleTo();
@@ -195,9 +207,13 @@ void ScaleTo::update(float t) {
   applyScale(target_, lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-ScaleTo* ScaleTo::clone() const { return finishClone(ScaleTo::create(getDuration(), endX_, endY_)); }
+ScaleTo* ScaleTo::clone() const {
+  return finishClone(ScaleTo::create(getDuration(), endX_, endY_));
+}
 
-ScaleBy* ScaleBy::create(float d, float f) { return create(d, f, f); }
+ScaleBy* ScaleBy::create(float d, float f) {
+  return create(d, f, f);
+}
 
 ScaleBy* ScaleBy::create(float d, float fx, float fy) {
   auto* a = new ScaleBy();
@@ -220,7 +236,9 @@ void ScaleBy::update(float t) {
   previous_ = next;
 }
 
-ScaleBy* ScaleBy::clone() const { return finishClone(ScaleBy::create(getDuration(), factorX_, factorY_)); }
+ScaleBy* ScaleBy::clone() const {
+  return finishClone(ScaleBy::create(getDuration(), factorX_, factorY_));
+}
 
 RotateTo* RotateTo::create(float d, float deg) {
   auto* a = new RotateTo();
@@ -237,7 +255,9 @@ void RotateTo::update(float t) {
   if (target_) target_->setRotation(lerp(start_, end_, t));
 }
 
-RotateTo* RotateTo::clone() const { return finishClone(RotateTo::create(getDuration(), end_)); }
+RotateTo* RotateTo::clone() const {
+  return finishClone(RotateTo::create(getDuration(), end_));
+}
 
 RotateBy* RotateBy::create(float d, float deg) {
   auto* a = new RotateBy();
@@ -258,7 +278,9 @@ void RotateBy::update(float t) {
   previous_ = next;
 }
 
-RotateBy* RotateBy::clone() const { return finishClone(RotateBy::create(getDuration(), delta_)); }
+RotateBy* RotateBy::clone() const {
+  return finishClone(RotateBy::create(getDuration(), delta_));
+}
 
 // --- opacity and colour --------------------------------------------------
 
@@ -281,21 +303,27 @@ void FadeTo::update(float t) {
   if (target_) target_->setOpacity(lerpByte(start_, end_, t));
 }
 
-FadeTo* FadeTo::clone() const { return finishClone(FadeTo::create(getDuration(), end_)); }
+FadeTo* FadeTo::clone() const {
+  return finishClone(FadeTo::create(getDuration(), end_));
+}
 
 FadeIn* FadeIn::create(float d) {
   auto* a = new FadeIn();
   return finishCreate(a, a->initFade(d, 255));
 }
 
-FadeIn* FadeIn::clone() const { return finishClone(FadeIn::create(getDuration())); }
+FadeIn* FadeIn::clone() const {
+  return finishClone(FadeIn::create(getDuration()));
+}
 
 FadeOut* FadeOut::create(float d) {
   auto* a = new FadeOut();
   return finishCreate(a, a->initFade(d, 0));
 }
 
-FadeOut* FadeOut::clone() const { return finishClone(FadeOut::create(getDuration())); }
+FadeOut* FadeOut::clone() const {
+  return finishClone(FadeOut::create(getDuration()));
+}
 
 TintTo* TintTo::create(float d, const Color3B& c) {
   auto* a = new TintTo();
@@ -310,11 +338,12 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(
-      {lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
+  target_->setColor({lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
 }
 
-TintTo* TintTo::clone() const { return finishClone(TintTo::create(getDuration(), end_)); }
+TintTo* TintTo::clone() const {
+  return finishClone(TintTo::create(getDuration(), end_));
+}
 
 // --- time and calls ------------------------------------------------------
 
@@ -323,7 +352,9 @@ DelayTime* DelayTime::create(float d) {
   return finishCreate(a, validDuration(d) && a->initWithDuration(d));
 }
 
-DelayTime* DelayTime::clone() const { return finishClone(DelayTime::create(getDuration())); }
+DelayTime* DelayTime::clone() const {
+  return finishClone(DelayTime::create(getDuration()));
+}
 
 CallFunc* CallFunc::create(std::function<void()> f) {
   auto* a = new CallFunc();
@@ -339,27 +370,41 @@ void CallFunc::execute() {
   f();
 }
 
-CallFunc* CallFunc::clone() const { return finishClone(CallFunc::create(function_)); }
+CallFunc* CallFunc::clone() const {
+  return finishClone(CallFunc::create(function_));
+}
 
-Show* Show::create() { return finishCreate(new Show(), true); }
+Show* Show::create() {
+  return finishCreate(new Show(), true);
+}
 void Show::execute() {
   if (target_) target_->setVisible(true);
 }
-Show* Show::clone() const { return finishClone(Show::create()); }
+Show* Show::clone() const {
+  return finishClone(Show::create());
+}
 
-Hide* Hide::create() { return finishCreate(new Hide(), true); }
+Hide* Hide::create() {
+  return finishCreate(new Hide(), true);
+}
 void Hide::execute() {
   if (target_) target_->setVisible(false);
 }
-Hide* Hide::clone() const { return finishClone(Hide::create()); }
+Hide* Hide::clone() const {
+  return finishClone(Hide::create());
+}
 
-RemoveSelf* RemoveSelf::create() { return finishCreate(new RemoveSelf(), true); }
+RemoveSelf* RemoveSelf::create() {
+  return finishCreate(new RemoveSelf(), true);
+}
 void RemoveSelf::execute() {
   if (!target_) return;
   RefPtr<Node> node(target_);  // clean-up stops us and may free the node
   node->removeFromParentAndCleanup(true);
 }
-RemoveSelf* RemoveSelf::clone() const { return finishClone(RemoveSelf::create()); }
+RemoveSelf* RemoveSelf::clone() const {
+  return finishClone(RemoveSelf::create());
+}
 
 // --- Sequence ------------------------------------------------------------
 
@@ -521,7 +566,9 @@ void Repeat::updatePrecise(double t) {
   if (d > 0) inner_->updatePrecise((now - round_ * d) / d);
 }
 
-Repeat* Repeat::clone() const { return finishClone(Repeat::create(inner_->clone(), times_)); }
+Repeat* Repeat::clone() const {
+  return finishClone(Repeat::create(inner_->clone(), times_));
+}
 
 // --- RepeatForever -------------------------------------------------------
 

@@ -432,9 +432,7 @@ class EaseSineOut : public ActionEase {
 
 class EaseSineInOut : public ActionEase {
  public:
-  static EaseSineInOut* create(ActionInterval* action) {
-    return createEase<EaseSineInOut>(action, ease::sineInOut);
-  }
+  static EaseSineInOut* create(ActionInterval* action) { return createEase<EaseSineInOut>(action, ease::sineInOut); }
   [[nodiscard]] EaseSineInOut* clone() const override { return cloneEase<EaseSineInOut>(); }
 };
 
@@ -446,9 +444,7 @@ class EaseBackOut : public ActionEase {
 
 class EaseBackInOut : public ActionEase {
  public:
-  static EaseBackInOut* create(ActionInterval* action) {
-    return createEase<EaseBackInOut>(action, ease::backInOut);
-  }
+  static EaseBackInOut* create(ActionInterval* action) { return createEase<EaseBackInOut>(action, ease::backInOut); }
   [[nodiscard]] EaseBackInOut* clone() const override { return cloneEase<EaseBackInOut>(); }
 };
 

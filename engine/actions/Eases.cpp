@@ -12,7 +12,9 @@ constexpr double kBackInOutOvershoot = 1.70158 * 1.525;
 // The curves are evaluated in double and the ends pinned, so single-precision
 // round-off of cos/sin never leaves an action a hair short of its end value.
 
-float linear(float t) { return t; }
+float linear(float t) {
+  return t;
+}
 
 float sineIn(float t) {
   if (t <= 0) return 0;

@@ -16,7 +16,9 @@ AudioEngine& AudioEngine::instance() {
   return engine;
 }
 
-AudioEngine::~AudioEngine() { shutdown(); }
+AudioEngine::~AudioEngine() {
+  shutdown();
+}
 
 void AudioEngine::useRecordingBackend(bool recording) {
   recording_ = recording;

@@ -51,8 +51,7 @@ class AudioEngine {
   // Fire-and-forget. Returns an id (> 0) of this play, or -1 when the device
   // backend cannot load the file. pan is -1 (left) .. 1 (right); gain 0 .. 1.
   // The mixer cannot change pitch; it is accepted and recorded only.
-  int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                 float gain = 1.0f);
+  int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
 
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
   // Returns the requests recorded so far and clears the record.

@@ -75,9 +75,9 @@ double Clock::seconds() const {
 
 void Clock::setFixed(const LocalDateTime& start) {
   fixed_ = true;
-  fixedBase_ = static_cast<double>(daysFromCivil(start.year, static_cast<unsigned>(start.month),
-                                                 static_cast<unsigned>(start.day)) * 86400 +
-                                   start.hour * 3600 + start.minute * 60 + start.second);
+  fixedBase_ = static_cast<double>(
+      daysFromCivil(start.year, static_cast<unsigned>(start.month), static_cast<unsigned>(start.day)) * 86400 +
+      start.hour * 3600 + start.minute * 60 + start.second);
   fixedElapsed_ = 0;
 }
 
@@ -98,13 +98,13 @@ void Clock::seedRandom() const {
 std::optional<LocalDateTime> Clock::parse(const char* text) {
   LocalDateTime t;
   char tail = 0;
-  if (!text || std::sscanf(text, "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour,
-                           &t.minute, &t.second, &tail) != 6) {
+  if (!text ||
+      std::sscanf(text, "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second, &tail) != 6) {
     return std::nullopt;
   }
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > kDays[t.month - 1] || t.hour < 0 ||
-      t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > kDays[t.month - 1] || t.hour < 0 || t.hour > 23 ||
+      t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
     return std::nullopt;
   }
   return t;

@@ -46,6 +46,8 @@ LogSink setLogSink(LogSink s) {
   return old;
 }
 
-void setLogQuiet(bool q) { quiet() = q; }
+void setLogQuiet(bool q) {
+  quiet() = q;
+}
 
 }  // namespace eng

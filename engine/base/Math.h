@@ -79,8 +79,8 @@ struct Affine {
   [[nodiscard]] constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this after other: (this * other)(p) = this(other(p)).
   [[nodiscard]] constexpr Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   [[nodiscard]] Affine inverse() const {
     float det = a * d - b * c;
@@ -103,7 +103,11 @@ struct Affine {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float degToRad(float d) { return d * kPi / 180.0f; }
-constexpr float radToDeg(float r) { return r * 180.0f / kPi; }
+constexpr float degToRad(float d) {
+  return d * kPi / 180.0f;
+}
+constexpr float radToDeg(float r) {
+  return r * 180.0f / kPi;
+}
 
 }  // namespace eng

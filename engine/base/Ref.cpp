@@ -5,10 +5,16 @@ namespace {
 long g_live = 0;
 }
 
-Ref::Ref() { ++g_live; }
-Ref::~Ref() { --g_live; }
+Ref::Ref() {
+  ++g_live;
+}
+Ref::~Ref() {
+  --g_live;
+}
 
-long Ref::liveCount() { return g_live; }
+long Ref::liveCount() {
+  return g_live;
+}
 
 void Ref::release() {
   assert(count_ > 0);

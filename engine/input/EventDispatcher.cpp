@@ -190,7 +190,11 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   if (!dispatching_) purge();
 }
 
-void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, true); }
-void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, false); }
+void EventDispatcher::keyPressed(KeyCode key) {
+  dispatchKey(key, true);
+}
+void EventDispatcher::keyReleased(KeyCode key) {
+  dispatchKey(key, false);
+}
 
 }  // namespace eng

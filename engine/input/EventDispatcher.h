@@ -26,7 +26,7 @@ class Touch {
 
 enum class KeyCode {
   Unknown,
-  Back,       // Android back, Escape on the desktop
+  Back,  // Android back, Escape on the desktop
   Backspace,
   Enter,
   Space,

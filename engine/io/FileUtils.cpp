@@ -107,9 +107,13 @@ void FileUtils::setWritablePath(std::string path) {
   writableFailureLogged_ = false;
 }
 
-void FileUtils::setResourceRoot(std::string path) { resourceRoot_ = withSlash(std::move(path)); }
+void FileUtils::setResourceRoot(std::string path) {
+  resourceRoot_ = withSlash(std::move(path));
+}
 
-std::string FileUtils::resourceRoot() const { return resourceRoot_; }
+std::string FileUtils::resourceRoot() const {
+  return resourceRoot_;
+}
 
 void FileUtils::addSearchPath(std::string path) {
   if (path.empty()) return;
@@ -118,9 +122,13 @@ void FileUtils::addSearchPath(std::string path) {
   searchPaths_.push_back(std::move(path));
 }
 
-std::vector<std::string> FileUtils::searchPaths() const { return searchPaths_; }
+std::vector<std::string> FileUtils::searchPaths() const {
+  return searchPaths_;
+}
 
-void FileUtils::clearSearchPaths() { searchPaths_.clear(); }
+void FileUtils::clearSearchPaths() {
+  searchPaths_.clear();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return {};
@@ -208,7 +216,9 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
   return ::rename(a.c_str(), b.c_str()) == 0;
 }
 
-bool FileUtils::exists(const std::string& path) const { return !fullPathForFilename(path).empty(); }
+bool FileUtils::exists(const std::string& path) const {
+  return !fullPathForFilename(path).empty();
+}
 
 std::vector<std::string> FileUtils::listDirectory(const std::string& dir) const {
   std::vector<std::string> names;

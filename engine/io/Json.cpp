@@ -18,8 +18,10 @@ const char* precheck(std::string_view text) {
     char c = text[i];
     if (c == '\0') return "NUL byte in JSON text";
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {

@@ -29,7 +29,9 @@ bool meansDamaged(int rc) {
   }
 }
 
-bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
 
 // Moves a damaged store (and the journal files that belong to it) aside as
 // "<name>.damaged-<n>" with the first free n. True when the main file moved.
@@ -50,7 +52,9 @@ bool moveAside(const std::string& path, std::string* movedTo) {
   return false;
 }
 
-int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execSql(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -59,7 +63,9 @@ SettingsStore& SettingsStore::instance() {
   return store;
 }
 
-SettingsStore::~SettingsStore() { close(); }
+SettingsStore::~SettingsStore() {
+  close();
+}
 
 void SettingsStore::finalizeStatements() {
   for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &all_}) {
@@ -155,13 +161,11 @@ bool SettingsStore::open(const std::string& filePath) {
       logf("SettingsStore: %s is damaged (%s) and cannot be moved aside", filePath.c_str(), error.c_str());
     }
   }
-  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(),
-       error.c_str());
+  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(), error.c_str());
   // Still show what the file holds when it can at least be read (read-only).
   openInMemory();
   sqlite3* source = nullptr;
-  if (db_ && !damaged &&
-      sqlite3_open_v2(filePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (db_ && !damaged && sqlite3_open_v2(filePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", source, "main")) {
       sqlite3_backup_step(b, -1);
       sqlite3_backup_finish(b);
@@ -172,7 +176,9 @@ bool SettingsStore::open(const std::string& filePath) {
   return false;
 }
 
-void SettingsStore::openDefault() { open(FileUtils::instance().writablePath() + kDefaultFileName); }
+void SettingsStore::openDefault() {
+  open(FileUtils::instance().writablePath() + kDefaultFileName);
+}
 
 bool SettingsStore::read(const std::string& key, int* value) const {
   if (!db_) return false;
@@ -180,8 +186,10 @@ bool SettingsStore::read(const std::string& key, int* value) const {
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   int rc = sqlite3_step(select_);
   bool found = rc == SQLITE_ROW;
-  if (found) *value = sqlite3_column_int(select_, 0);
-  else if (rc != SQLITE_DONE) logf("SettingsStore: reading \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
+  if (found)
+    *value = sqlite3_column_int(select_, 0);
+  else if (rc != SQLITE_DONE)
+    logf("SettingsStore: reading \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
   sqlite3_reset(select_);
   return found;
 }
@@ -214,9 +222,13 @@ void SettingsStore::write(const std::string& key, bool isBool, int value) {
   sqlite3_reset(upsert_);
 }
 
-void SettingsStore::setBool(const std::string& key, bool value) { write(key, true, value ? 1 : 0); }
+void SettingsStore::setBool(const std::string& key, bool value) {
+  write(key, true, value ? 1 : 0);
+}
 
-void SettingsStore::setInt(const std::string& key, int value) { write(key, false, value); }
+void SettingsStore::setInt(const std::string& key, int value) {
+  write(key, false, value);
+}
 
 void SettingsStore::remove(const std::string& key) {
   if (!db_) openDefault();
@@ -236,8 +248,8 @@ std::vector<SettingsStore::Entry> SettingsStore::all() const {
   while (sqlite3_step(all_) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
     auto len = static_cast<size_t>(sqlite3_column_bytes(all_, 0));
-    entries.push_back(Entry{k ? std::string(k, len) : std::string(), sqlite3_column_int(all_, 1) != 0,
-                            sqlite3_column_int(all_, 2)});
+    entries.push_back(
+        Entry{k ? std::string(k, len) : std::string(), sqlite3_column_int(all_, 1) != 0, sqlite3_column_int(all_, 2)});
   }
   sqlite3_reset(all_);
   return entries;

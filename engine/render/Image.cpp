@@ -100,7 +100,8 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
 }
 
 bool Image::initWithRgba(int width, int height, std::vector<uint8_t> rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return false;
   width_ = width;
   height_ = height;

@@ -82,9 +82,7 @@ void splitTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c
 // Appends the part of triangle (a, b, c) inside [0, w] x [0, h] as a fan.
 void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h,
                   std::vector<SDL_Vertex>& outVerts, std::vector<int>& outIndices) {
-  auto inside = [](const SDL_FPoint& p, float w, float h) {
-    return p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
-  };
+  auto inside = [](const SDL_FPoint& p, float w, float h) { return p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h; };
   if (inside(a.position, w, h) && inside(b.position, w, h) && inside(c.position, w, h)) {
     const int base = static_cast<int>(outVerts.size());
     outVerts.insert(outVerts.end(), {a, b, c});
@@ -125,8 +123,12 @@ void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
 
 }  // namespace
 
-void setStageClearColor(const Color4B& color) { g_stageClear = color; }
-Color4B stageClearColor() { return g_stageClear; }
+void setStageClearColor(const Color4B& color) {
+  g_stageClear = color;
+}
+Color4B stageClearColor() {
+  return g_stageClear;
+}
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -151,16 +153,16 @@ void* Rasterizer::textureFor(const Texture* constTexture) {
   if (texture->hasGpuCopy(this)) {
     if (!handle) return nullptr;  // upload failed before; already logged
     if (version == texture->version()) return handle;
-    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(handle), nullptr, texture->pixels().data(),
-                          texture->width() * 4) == 0) {
+    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(handle), nullptr, texture->pixels().data(), texture->width() * 4) ==
+        0) {
       texture->setGpuHandle(this, handle, texture->version());
     } else {
       logf("Rasterizer: cannot refresh texture \"%s\": %s", texture->key().c_str(), SDL_GetError());
     }
     return handle;
   }
-  SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                        texture->width(), texture->height());
+  SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
+                                        texture->height());
   if (made && SDL_UpdateTexture(made, nullptr, texture->pixels().data(), texture->width() * 4) != 0) {
     SDL_DestroyTexture(made);
     made = nullptr;
@@ -239,8 +241,8 @@ bool Rasterizer::draw(const Renderer& list, int targetWidth, int targetHeight, c
         for (uint32_t k = 0; k + 2 < cmd.indexCount; k += 3) {
           const uint32_t* tri = indices.data() + cmd.firstIndex + k;
           if (tri[0] >= verts.size() || tri[1] >= verts.size() || tri[2] >= verts.size()) continue;
-          splitTriangle(verts[tri[0]], verts[tri[1]], verts[tri[2]], static_cast<float>(targetWidth), h,
-                        clippedVerts, clippedIndices, 0);
+          splitTriangle(verts[tri[0]], verts[tri[1]], verts[tri[2]], static_cast<float>(targetWidth), h, clippedVerts,
+                        clippedIndices, 0);
         }
         if (!clippedIndices.empty() &&
             SDL_RenderGeometry(renderer_, tex, clippedVerts.data(), static_cast<int>(clippedVerts.size()),

@@ -48,8 +48,8 @@ void Renderer::addQuad(const Texture* texture, const Affine& t, const Rect& r, c
   cmd.indexCount += 6;
 }
 
-void Renderer::addTriangles(const Texture* texture, const Vertex* v, std::size_t n, const uint16_t* idx,
-                            std::size_t ni, bool additive) {
+void Renderer::addTriangles(const Texture* texture, const Vertex* v, std::size_t n, const uint16_t* idx, std::size_t ni,
+                            bool additive) {
   if (n == 0 || ni == 0) return;
   DrawCommand& cmd = batchFor(texture, additive);
   const uint32_t base = static_cast<uint32_t>(vertices_.size());

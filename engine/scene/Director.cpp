@@ -18,7 +18,9 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::setFrameSize(const Size& pixels) { frameSize_ = pixels; }
+void Director::setFrameSize(const Size& pixels) {
+  frameSize_ = pixels;
+}
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
   designSize_ = {w, h};
@@ -35,7 +37,9 @@ Size Director::getVisibleSize() const {
   return {frameSize_.width / scale, designSize_.height};
 }
 
-Vec2 Director::getVisibleOrigin() const { return {0, 0}; }
+Vec2 Director::getVisibleOrigin() const {
+  return {0, 0};
+}
 
 Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
   const float scale = getScale();

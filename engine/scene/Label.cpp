@@ -140,7 +140,9 @@ bool Label::init() {
 
 Label::~Label() = default;
 
-void Label::purgeFontCache() { FontCache::instance().purge(); }
+void Label::purgeFontCache() {
+  FontCache::instance().purge();
+}
 
 void Label::setString(const std::string& text) {
   if (built_ && text == text_) return;
@@ -275,6 +277,8 @@ void Label::draw(Renderer& renderer, const Affine& transform, const DrawState& s
   renderer.addQuad(texture_.get(), transform, Rect(0, 0, contentSize_.width, contentSize_.height), Rect(0, 0, 1, 1), c);
 }
 
-void Label::dumpFields(nlohmann::json& out) const { out["text"] = text_; }
+void Label::dumpFields(nlohmann::json& out) const {
+  out["text"] = text_;
+}
 
 }  // namespace eng

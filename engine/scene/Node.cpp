@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "actions/Action.h"
+#include "actions/ActionManager.h"
 #include "base/Log.h"
 #include "input/EventDispatcher.h"
-#include "actions/ActionManager.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
 
@@ -36,9 +36,13 @@ Node* Node::create() {
   return nullptr;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->localZ_ : 0);
+}
 
-void Node::addChild(Node* child, int z) { insertChild(child, z); }
+void Node::addChild(Node* child, int z) {
+  insertChild(child, z);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
   if (!child) return;
@@ -147,9 +151,15 @@ void Node::setLocalZOrder(int z) {
   }
 }
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
-void Node::setContentSize(const Size& s) { contentSize_ = s; }
+void Node::setPosition(const Vec2& p) {
+  position_ = p;
+}
+void Node::setAnchorPoint(const Vec2& a) {
+  anchor_ = a;
+}
+void Node::setContentSize(const Size& s) {
+  contentSize_ = s;
+}
 
 bool Node::isVisibleInTree() const {
   for (const Node* n = this; n; n = n->parent_)
@@ -200,8 +210,12 @@ Affine Node::nodeToWorldTransform() const {
   return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+  return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+  return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const {
   return nodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -228,8 +242,12 @@ void Node::cleanup() {
   for (Node* c : snapshot) c->cleanup();
 }
 
-void Node::scheduleUpdate() { Director::instance().scheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+  Director::instance().scheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+  Director::instance().scheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(Scheduler::Callback cb, float interval, const std::string& key) {
   schedule(std::move(cb), interval, Scheduler::kRepeatForever, 0, key);
@@ -243,23 +261,35 @@ void Node::scheduleOnce(Scheduler::Callback cb, float delay, const std::string& 
   schedule(std::move(cb), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  Director::instance().scheduler().unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return Director::instance().scheduler().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { Director::instance().scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+  Director::instance().scheduler().unscheduleAllForTarget(this);
+}
 
 Action* Node::runAction(Action* action) {
   Director::instance().actionManager().addAction(action, this);
   return action;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* a) { Director::instance().actionManager().removeAction(a); }
-void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Director::instance().actionManager().getActionByTag(tag, this); }
+void Node::stopAllActions() {
+  Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* a) {
+  Director::instance().actionManager().removeAction(a);
+}
+void Node::stopActionByTag(int tag) {
+  Director::instance().actionManager().removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+  return Director::instance().actionManager().getActionByTag(tag, this);
+}
 std::size_t Node::getNumberOfRunningActions() const {
   return Director::instance().actionManager().numberOfRunningActionsInTarget(this);
 }

@@ -149,8 +149,7 @@ class Node : public Ref {
   void unscheduleUpdate();
   virtual void update(float dt) { (void)dt; }
   void schedule(Scheduler::Callback callback, float interval, const std::string& key);
-  void schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
-                const std::string& key);
+  void schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay, const std::string& key);
   void scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key);
   void unschedule(const std::string& key);
   [[nodiscard]] bool isScheduled(const std::string& key) const;

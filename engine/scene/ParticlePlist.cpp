@@ -1,11 +1,11 @@
 #include "scene/ParticlePlist.h"
 
-#include "base/Utf8.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "base/Utf8.h"
 
 namespace eng {
 namespace {
@@ -37,8 +37,7 @@ class Reader {
   }
   bool startsWith(std::string_view p) const { return s_.substr(pos_, p.size()) == p; }
   void skipSpace() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-      ++pos_;
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
   }
   // Blanks and comments between elements.
   bool skipMisc() {
@@ -89,11 +88,16 @@ class Reader {
       const std::size_t semi = raw.find(';', i);
       if (semi == std::string_view::npos) return bad("'&' without ';'");
       const std::string_view ent = raw.substr(i + 1, semi - i - 1);
-      if (ent == "amp") out += '&';
-      else if (ent == "lt") out += '<';
-      else if (ent == "gt") out += '>';
-      else if (ent == "quot") out += '"';
-      else if (ent == "apos") out += '\'';
+      if (ent == "amp")
+        out += '&';
+      else if (ent == "lt")
+        out += '<';
+      else if (ent == "gt")
+        out += '>';
+      else if (ent == "quot")
+        out += '"';
+      else if (ent == "apos")
+        out += '\'';
       else if (ent.size() > 1 && ent[0] == '#') {
         const bool hex = ent[1] == 'x';
         const std::string digits(ent.substr(hex ? 2 : 1));
@@ -138,8 +142,7 @@ class Reader {
       out = tag == "true";
       return true;
     }
-    if (tag != "real" && tag != "integer" && tag != "string")
-      return bad("unsupported value <" + tag + ">");
+    if (tag != "real" && tag != "integer" && tag != "string") return bad("unsupported value <" + tag + ">");
     std::string body;
     if (!selfClosing) {
       if (!textUntilTag(body) || !closeTag(tag)) return false;

@@ -17,9 +17,13 @@ namespace {
 constexpr int kMaxParticles = 16000;
 
 // A uniform random number in [-1, 1].
-float randomMinus1To1() { return 2.0f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 1.0f; }
+float randomMinus1To1() {
+  return 2.0f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 1.0f;
+}
 
-float vary(float value, float var) { return var == 0 ? value : value + var * randomMinus1To1(); }
+float vary(float value, float var) {
+  return var == 0 ? value : value + var * randomMinus1To1();
+}
 
 std::string dirName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -100,8 +104,8 @@ bool ParticleSystem::configFromPlist(const PlistDict& d, ParticleConfig& c, std:
     if (!v || *v != 0) why = "only \"emitterType\" 0 (gravity) is supported";
   }
   if (d.count("textureImageData") && why.empty()) why = "embedded \"textureImageData\" is not supported";
-  if (auto it = d.find("textureFileName"); it == d.end() || !std::holds_alternative<std::string>(it->second) ||
-                                           std::get<std::string>(it->second).empty()) {
+  if (auto it = d.find("textureFileName");
+      it == d.end() || !std::holds_alternative<std::string>(it->second) || std::get<std::string>(it->second).empty()) {
     if (why.empty()) why = "missing \"textureFileName\"";
   } else {
     c.textureFileName = std::get<std::string>(it->second);
@@ -110,9 +114,12 @@ bool ParticleSystem::configFromPlist(const PlistDict& d, ParticleConfig& c, std:
   if (auto it = d.find("blendAdditive"); it != d.end()) {
     const bool* b = std::get_if<bool>(&it->second);
     const double* n = std::get_if<double>(&it->second);
-    if (b) c.additive = *b;
-    else if (n) c.additive = *n != 0;
-    else if (why.empty()) why = "\"blendAdditive\" is not a truth value";
+    if (b)
+      c.additive = *b;
+    else if (n)
+      c.additive = *n != 0;
+    else if (why.empty())
+      why = "\"blendAdditive\" is not a truth value";
   }
   if (auto it = d.find("blendFuncDestination"); it != d.end()) {
     const double* n = std::get_if<double>(&it->second);

@@ -16,7 +16,7 @@ class Texture;
 // a uniformly random amount in [-var, +var].
 struct ParticleConfig {
   int maxParticles = 0;
-  float duration = -1;  // -1: emits until stopped
+  float duration = -1;     // -1: emits until stopped
   float emissionRate = 0;  // particles per second
   float life = 1, lifeVar = 0;
   float speed = 0, speedVar = 0;

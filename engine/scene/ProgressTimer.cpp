@@ -32,7 +32,9 @@ void ProgressTimer::setPercentage(float percentage) {
   percentage_ = std::isfinite(percentage) ? std::clamp(percentage, 0.0f, 100.0f) : 0.0f;
 }
 
-void ProgressTimer::setMidpoint(const Vec2& m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
+void ProgressTimer::setMidpoint(const Vec2& m) {
+  midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
+}
 
 void ProgressTimer::setBarChangeRate(const Vec2& r) {
   rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)};
@@ -102,7 +104,8 @@ void ProgressTimer::draw(Renderer& renderer, const Affine& transform, const Draw
   const float storedH = rotated ? r.size.width : r.size.height;
   const float u0 = r.origin.x / tw, v0 = r.origin.y / th, du = storedW / tw, dv = storedH / th;
   const Color3B sc = sprite_->getColor();
-  const Color4B color{static_cast<uint8_t>(sc.r * state.color.r / 255), static_cast<uint8_t>(sc.g * state.color.g / 255),
+  const Color4B color{static_cast<uint8_t>(sc.r * state.color.r / 255),
+                      static_cast<uint8_t>(sc.g * state.color.g / 255),
                       static_cast<uint8_t>(sc.b * state.color.b / 255),
                       static_cast<uint8_t>(std::lround(sprite_->getOpacity() * state.opacity / 255.0f))};
   std::vector<Vertex> verts;
@@ -125,7 +128,8 @@ void ProgressTimer::draw(Renderer& renderer, const Affine& transform, const Draw
   if (type_ == Type::BAR) {
     idx = {0, 1, 2, 0, 2, 3};
   } else {
-    for (uint16_t i = 1; static_cast<std::size_t>(i) + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, i, static_cast<uint16_t>(i + 1)});
+    for (uint16_t i = 1; static_cast<std::size_t>(i) + 1 < verts.size(); ++i)
+      idx.insert(idx.end(), {0, i, static_cast<uint16_t>(i + 1)});
   }
   renderer.addTriangles(tex, verts.data(), verts.size(), idx.data(), idx.size());
 }
@@ -179,6 +183,8 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
   return a;
 }
 
-ProgressTo* ProgressTo::clone() const { return finishClone(create(getDuration(), to_)); }
+ProgressTo* ProgressTo::clone() const {
+  return finishClone(create(getDuration(), to_));
+}
 
 }  // namespace eng

@@ -48,7 +48,9 @@ bool RenderTexture::init(int width, int height) {
   return true;
 }
 
-void RenderTexture::begin() { beginWithClear({0, 0, 0, 0}); }
+void RenderTexture::begin() {
+  beginWithClear({0, 0, 0, 0});
+}
 
 void RenderTexture::beginWithClear(const Color4B& clear) {
   pass_.clear();
@@ -69,8 +71,7 @@ bool RenderTexture::end() {
   options.useStageClearColor = false;
   // The rasteriser blends straight colours; started from transparent black
   // (or any opaque colour) its result is premultiplied, undone below.
-  options.clearColor =
-      clear_.a == 0 ? Color4B(0, 0, 0, 0) : clear_;
+  options.clearColor = clear_.a == 0 ? Color4B(0, 0, 0, 0) : clear_;
   const bool ok = target_->render(pass_, options);
   pass_.clear();
   if (!ok) {
@@ -82,7 +83,8 @@ bool RenderTexture::end() {
   for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];
     if (a == 0 || a == 255) continue;
-    for (std::size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    for (std::size_t k = 0; k < 3; ++k)
+      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
   }
   return texture_->updatePixels(rgba);
 }
@@ -93,7 +95,9 @@ bool RenderTexture::draw(Node* node) {
   return end();
 }
 
-Color4B RenderTexture::pixelAt(int x, int y) const { return texture_->pixelAt(x, y); }
+Color4B RenderTexture::pixelAt(int x, int y) const {
+  return texture_->pixelAt(x, y);
+}
 
 bool RenderTexture::saveToFile(const std::string& path) const {
   if (path.empty()) {

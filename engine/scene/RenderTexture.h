@@ -47,8 +47,8 @@ class RenderTexture : public Node {
   // is either kept or replaced whole. False (logged) on failure.
   bool saveToFile(const std::string& path) const;
 
-  using Node::visit;
   using Node::draw;
+  using Node::visit;
   [[nodiscard]] const char* typeName() const override { return "RenderTexture"; }
 
  protected:

@@ -68,7 +68,9 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
   return finishCreate(t, t->Scene::init());
 }
 
-void TransitionFade::setOutgoing(Scene* scene) { out_ = scene; }
+void TransitionFade::setOutgoing(Scene* scene) {
+  out_ = scene;
+}
 
 void TransitionFade::onEnter() {
   Scene::onEnter();

@@ -32,8 +32,7 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, unsign
     }
   }
   if (!target) return;
-  timers_.push_back({std::move(callback), target, key, interval, repeat, delay, 0.0f, 0, delay > 0, false,
-                     nextId_++});
+  timers_.push_back({std::move(callback), target, key, interval, repeat, delay, 0.0f, 0, delay > 0, false, nextId_++});
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {

@@ -38,8 +38,7 @@ class Scheduler {
   // counts from the next frame.
   // A delta larger than the interval fires the timer once per elapsed
   // interval in that frame, so interval counts stay exact.
-  void schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay,
-                const std::string& key);
+  void schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay, const std::string& key);
   void unschedule(const std::string& key, Node* target);
   [[nodiscard]] bool isScheduled(const std::string& key, const Node* target) const;
   // Every update and timer of the target.

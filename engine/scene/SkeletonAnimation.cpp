@@ -36,8 +36,12 @@ Affine boneLocal(float x, float y, float degrees, float sx, float sy) {
   return t;
 }
 
-float lerp(float a, float b, float f) { return a + (b - a) * f; }
-Vec2 lerp(Vec2 a, Vec2 b, float f) { return {lerp(a.x, b.x, f), lerp(a.y, b.y, f)}; }
+float lerp(float a, float b, float f) {
+  return a + (b - a) * f;
+}
+Vec2 lerp(Vec2 a, Vec2 b, float f) {
+  return {lerp(a.x, b.x, f), lerp(a.y, b.y, f)};
+}
 SkeletonColor lerp(const SkeletonColor& a, const SkeletonColor& b, float f) {
   return {lerp(a.r, b.r, f), lerp(a.g, b.g, f), lerp(a.b, b.b, f), lerp(a.a, b.a, f)};
 }
@@ -55,7 +59,9 @@ V sample(const std::vector<SkeletonKey<V>>& keys, float t) {
   return keys.back().value;
 }
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t channel(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -105,7 +111,9 @@ SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
   return node;
 }
 
-void SkeletonAnimation::purgeDataCache() { dataCache().clear(); }
+void SkeletonAnimation::purgeDataCache() {
+  dataCache().clear();
+}
 
 bool SkeletonAnimation::initWithData(SkeletonData* data) {
   data_ = data;
@@ -365,8 +373,7 @@ void SkeletonAnimation::draw(Renderer& renderer, const Affine& transform, const 
     const Affine t = transform * boneWorld_[static_cast<std::size_t>(s.data_->bone)] *
                      boneLocal(a->x, a->y, a->rotation, a->scaleX, a->scaleY);
     renderer.addQuad(data_->pages()[static_cast<std::size_t>(a->page)].get(), t,
-                     Rect(-a->width / 2, -a->height / 2, a->width, a->height), a->uv, color, false,
-                     s.data_->additive);
+                     Rect(-a->width / 2, -a->height / 2, a->width, a->height), a->uv, color, false, s.data_->additive);
   }
 }
 

@@ -26,7 +26,9 @@ struct Fault {
   std::string message;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw Fault{message}; }
+[[noreturn]] void fail(const std::string& message) {
+  throw Fault{message};
+}
 
 const json& member(const json& object, const char* key, const std::string& where) {
   auto it = object.find(key);
@@ -53,7 +55,6 @@ std::string text(const json& object, const char* key, const std::string& where, 
   if (!it->is_string()) fail(where + ": \"" + key + "\" is not a text");
   return it->get<std::string>();
 }
-
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -136,13 +137,20 @@ std::string dirName(const std::string& path) {
 
 float skeletonCurveValue(SkeletonCurve c, float t) {
   switch (c) {
-    case SkeletonCurve::Linear: return t;
-    case SkeletonCurve::Stepped: return t >= 1 ? 1.0f : 0.0f;
-    case SkeletonCurve::SineIn: return ease::sineIn(t);
-    case SkeletonCurve::SineOut: return ease::sineOut(t);
-    case SkeletonCurve::SineInOut: return ease::sineInOut(t);
-    case SkeletonCurve::BackOut: return ease::backOut(t);
-    case SkeletonCurve::BackInOut: return ease::backInOut(t);
+    case SkeletonCurve::Linear:
+      return t;
+    case SkeletonCurve::Stepped:
+      return t >= 1 ? 1.0f : 0.0f;
+    case SkeletonCurve::SineIn:
+      return ease::sineIn(t);
+    case SkeletonCurve::SineOut:
+      return ease::sineOut(t);
+    case SkeletonCurve::SineInOut:
+      return ease::sineInOut(t);
+    case SkeletonCurve::BackOut:
+      return ease::backOut(t);
+    case SkeletonCurve::BackInOut:
+      return ease::backInOut(t);
   }
   return t;
 }
@@ -224,8 +232,7 @@ bool SkeletonData::parseAtlas(const std::string& atlasText, const std::string& a
       if (!(fields >> name >> v[0] >> v[1] >> v[2] >> v[3]) || (fields >> extra))
         return bad("expected \"region: NAME X Y W H\"");
       const Texture* page = pages_.back().get();
-      if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > page->width() ||
-          v[1] + v[3] > page->height())
+      if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > page->width() || v[1] + v[3] > page->height())
         return bad("region \"" + name + "\" lies outside its page");
       if (regions_.count(name)) return bad("region \"" + name + "\" defined twice");
       if (regions_.size() >= kMaxItems) return bad("too many regions");
@@ -374,9 +381,8 @@ bool SkeletonData::parseJson(const std::string& jsonText, float scale, std::stri
                   return Vec2(number(k, "x", 0, kw) * scale, number(k, "y", 0, kw) * scale);
                 });
               } else if (kind.key() == "scale") {
-                tl.scale = readKeys<Vec2>(*kind, kw, last, [&](const json& k) {
-                  return Vec2(number(k, "x", 1, kw), number(k, "y", 1, kw));
-                });
+                tl.scale = readKeys<Vec2>(
+                    *kind, kw, last, [&](const json& k) { return Vec2(number(k, "x", 1, kw), number(k, "y", 1, kw)); });
               } else {
                 fail(bw + ": unknown timeline \"" + kind.key() + "\"");
               }

@@ -22,7 +22,7 @@ struct SkeletonColor {
 
 struct SkeletonBoneData {
   std::string name;
-  int parent = -1;  // index into bones, always lower than the bone's own
+  int parent = -1;                                           // index into bones, always lower than the bone's own
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;  // setup pose
 };
 
@@ -61,9 +61,9 @@ struct SkeletonKey {
 
 struct SkeletonBoneTimeline {
   int bone = 0;
-  std::vector<SkeletonKey<float>> rotate;     // degrees added to the setup rotation
-  std::vector<SkeletonKey<Vec2>> translate;   // added to the setup position
-  std::vector<SkeletonKey<Vec2>> scale;       // multiplies the setup scale
+  std::vector<SkeletonKey<float>> rotate;    // degrees added to the setup rotation
+  std::vector<SkeletonKey<Vec2>> translate;  // added to the setup position
+  std::vector<SkeletonKey<Vec2>> scale;      // multiplies the setup scale
 };
 
 struct SkeletonSlotTimeline {

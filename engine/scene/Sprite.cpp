@@ -23,10 +23,14 @@ Sprite* finish(Sprite* s, bool ok) {
 
 }  // namespace
 
-Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
+Sprite::Sprite() {
+  anchor_ = {0.5f, 0.5f};
+}
 Sprite::~Sprite() = default;
 
-Sprite* Sprite::create() { return finish(new Sprite(), true); }
+Sprite* Sprite::create() {
+  return finish(new Sprite(), true);
+}
 
 Sprite* Sprite::create(const std::string& file) {
   auto* s = new Sprite();

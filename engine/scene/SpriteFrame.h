@@ -18,8 +18,8 @@ class Texture;
 class SpriteFrame : public Ref {
  public:
   // Null when `texture` is null or the rectangle does not lie inside it.
-  static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated = false,
-                             const Vec2& offset = {}, const Size& originalSize = {});
+  static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated = false, const Vec2& offset = {},
+                             const Size& originalSize = {});
   // The whole texture.
   static SpriteFrame* createWithTexture(Texture* texture);
 

@@ -54,7 +54,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
   return load(plist, &texturePath);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return load(plist, nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  return load(plist, nullptr);
+}
 
 bool SpriteFrameCache::load(const std::string& plist, const std::string* texturePath) {
   std::optional<std::string> text = FileUtils::instance().readFile(plist);
@@ -86,8 +88,7 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string* texture
   }
   Texture* texture = TextureCache::instance().addImage(picture);
   if (!texture) {
-    logf("SpriteFrameCache: sheet \"%s\": picture \"%s\" unavailable; no frames added", plist.c_str(),
-         picture.c_str());
+    logf("SpriteFrameCache: sheet \"%s\": picture \"%s\" unavailable; no frames added", plist.c_str(), picture.c_str());
     return false;
   }
 
@@ -132,16 +133,16 @@ bool SpriteFrameCache::addFrames(const nlohmann::json& doc, Texture* texture, co
     }
     SpriteFrame* frame = nullptr;
     if (ok) {
-      frame = SpriteFrame::create(texture,
-                                  Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                                       static_cast<float>(h)),
-                                  rotated, Vec2(static_cast<float>(ox), static_cast<float>(oy)),
-                                  Size(static_cast<float>(sw), static_cast<float>(sh)));
+      frame = SpriteFrame::create(
+          texture, Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)),
+          rotated, Vec2(static_cast<float>(ox), static_cast<float>(oy)),
+          Size(static_cast<float>(sw), static_cast<float>(sh)));
     }
     if (!frame) {
-      logf("SpriteFrameCache: sheet \"%s\": frame \"%s\" is malformed or outside its %d x %d picture; no frames "
-           "added",
-           plist.c_str(), it.key().c_str(), texture->width(), texture->height());
+      logf(
+          "SpriteFrameCache: sheet \"%s\": frame \"%s\" is malformed or outside its %d x %d picture; no frames "
+          "added",
+          plist.c_str(), it.key().c_str(), texture->width(), texture->height());
       return false;
     }
     frame->setName(it.key());
@@ -162,8 +163,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
   frames_[name] = frame;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+  frames_.erase(name);
+}
 
-void SpriteFrameCache::removeAll() { frames_.clear(); }
+void SpriteFrameCache::removeAll() {
+  frames_.clear();
+}
 
 }  // namespace eng

@@ -65,6 +65,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
   if (!full.empty()) textures_.erase(full);
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+  textures_.clear();
+}
 
 }  // namespace eng

@@ -46,7 +46,9 @@ nlohmann::json dumpNode(const Node* n) {
 
 // Text files are shown whole; anything with a NUL or invalid UTF-8 is
 // reported by size only.
-bool looksLikeText(const std::string& s) { return s.find('\0') == std::string::npos && isValidUtf8(s); }
+bool looksLikeText(const std::string& s) {
+  return s.find('\0') == std::string::npos && isValidUtf8(s);
+}
 
 }  // namespace
 
@@ -162,12 +164,24 @@ bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
   for (const ScriptStep& s : steps) {
     if (quit_) break;
     switch (s.kind) {
-      case ScriptStep::Kind::Wait: wait(s.seconds); break;
-      case ScriptStep::Kind::Tap: tap(s.x1, s.y1); break;
-      case ScriptStep::Kind::Drag: drag(s.x1, s.y1, s.x2, s.y2, s.seconds); break;
-      case ScriptStep::Kind::KeyBack: keyBack(); break;
-      case ScriptStep::Kind::Background: background(); break;
-      case ScriptStep::Kind::Foreground: foreground(); break;
+      case ScriptStep::Kind::Wait:
+        wait(s.seconds);
+        break;
+      case ScriptStep::Kind::Tap:
+        tap(s.x1, s.y1);
+        break;
+      case ScriptStep::Kind::Drag:
+        drag(s.x1, s.y1, s.x2, s.y2, s.seconds);
+        break;
+      case ScriptStep::Kind::KeyBack:
+        keyBack();
+        break;
+      case ScriptStep::Kind::Background:
+        background();
+        break;
+      case ScriptStep::Kind::Foreground:
+        foreground();
+        break;
       case ScriptStep::Kind::Shot:
         if (!shot(s.path)) {
           if (error) *error = "line " + std::to_string(s.line) + ": cannot write picture '" + s.path + "'";
@@ -180,7 +194,9 @@ bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
           return false;
         }
         break;
-      case ScriptStep::Kind::Quit: quit_ = true; break;
+      case ScriptStep::Kind::Quit:
+        quit_ = true;
+        break;
     }
   }
   return true;

@@ -11,9 +11,9 @@ struct ScriptStep {
   enum class Kind { Wait, Tap, Drag, KeyBack, Background, Foreground, Shot, Dump, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
-  float seconds = 0;             // wait, drag (duration)
+  float seconds = 0;  // wait, drag (duration)
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::string path;              // shot, dump
+  std::string path;  // shot, dump
 };
 
 struct ScriptError {

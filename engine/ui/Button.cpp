@@ -55,7 +55,9 @@ const Picture& Button::current() const {
   return normal_;
 }
 
-const std::string& Button::getCurrentTextureName() const { return current().name(); }
+const std::string& Button::getCurrentTextureName() const {
+  return current().name();
+}
 
 void Button::draw(Renderer& renderer, const Affine& transform, const DrawState& state) {
   const Picture& pic = current();
@@ -94,7 +96,9 @@ void Button::setTitleText(const std::string& text) {
   ensureTitle()->setString(text);
 }
 
-std::string Button::getTitleText() const { return title_ ? title_->getString() : std::string(); }
+std::string Button::getTitleText() const {
+  return title_ ? title_->getString() : std::string();
+}
 
 void Button::setTitleFontName(const std::string& fontFile) {
   titleFont_ = fontFile;
@@ -106,7 +110,9 @@ void Button::setTitleFontSize(float size) {
   if (title_) title_->setFontSize(size);
 }
 
-void Button::setTitleColor(const Color3B& color) { ensureTitle()->setTextColor(Color4B(color, 255)); }
+void Button::setTitleColor(const Color3B& color) {
+  ensureTitle()->setTextColor(Color4B(color, 255));
+}
 
 Color3B Button::getTitleColor() const {
   if (!title_) return Color3B::white();

@@ -55,7 +55,9 @@ void logFailure(const std::string& file, const std::string& why) {
   logLine("layout \"" + file + "\": " + why);
 }
 
-bool finiteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finiteNumber(const json& v) {
+  return v.is_number() && std::isfinite(v.get<double>());
+}
 
 // Reads the document of `fileName` (cached by full path); null with the
 // reason in `error`.
@@ -116,7 +118,7 @@ std::shared_ptr<const Document> readDocument(const std::string& fileName, std::s
 // What the fitting needs of each built node.
 struct Record {
   FitRule rule;
-  Size authored;  // the node's content size as authored
+  Size authored;             // the node's content size as authored
   bool fitsChildren = true;  // false for scroll views: their items are laid out by them
 };
 
@@ -249,14 +251,20 @@ bool Builder::readPicture(const json& j, const char* key, std::string& name, Tex
 
 bool Builder::readFit(const json& j, FitRule& rule, const std::string& where) {
   std::string pin, pinX, pinY, stretch;
-  if (!readString(j, "pin", pin, where) || !readString(j, "pinX", pinX, where) ||
-      !readString(j, "pinY", pinY, where) || !readString(j, "stretch", stretch, where))
+  if (!readString(j, "pin", pin, where) || !readString(j, "pinX", pinX, where) || !readString(j, "pinY", pinY, where) ||
+      !readString(j, "stretch", stretch, where))
     return false;
   if (!pin.empty()) {
     static const std::map<std::string, std::pair<const char*, const char*>> kPins = {
-        {"top", {"", "top"}},           {"bottom", {"", "bottom"}},          {"left", {"left", ""}},
-        {"right", {"right", ""}},       {"center", {"center", "center"}},    {"top-left", {"left", "top"}},
-        {"top-right", {"right", "top"}}, {"bottom-left", {"left", "bottom"}}, {"bottom-right", {"right", "bottom"}},
+        {"top", {"", "top"}},
+        {"bottom", {"", "bottom"}},
+        {"left", {"left", ""}},
+        {"right", {"right", ""}},
+        {"center", {"center", "center"}},
+        {"top-left", {"left", "top"}},
+        {"top-right", {"right", "top"}},
+        {"bottom-left", {"left", "bottom"}},
+        {"bottom-right", {"right", "bottom"}},
     };
     auto it = kPins.find(pin);
     if (it == kPins.end()) return fail(where, "unknown \"pin\" \"" + pin + "\"");
@@ -359,8 +367,7 @@ bool Builder::applyCommon(Node* n, const json& j, const std::string& where) {
 }
 
 bool Builder::applyWidget(Widget* w, const json& j, const std::string& where) {
-  bool touch = w->isTouchEnabled(), swallow = w->isSwallowTouches(), enabled = w->isEnabled(),
-       bright = w->isBright();
+  bool touch = w->isTouchEnabled(), swallow = w->isSwallowTouches(), enabled = w->isEnabled(), bright = w->isBright();
   if (!readBool(j, "touchEnabled", touch, where) || !readBool(j, "swallowTouches", swallow, where) ||
       !readBool(j, "enabled", enabled, where) || !readBool(j, "bright", bright, where))
     return false;
@@ -471,9 +478,12 @@ Node* Builder::build(const json& j, int depth) {
     std::string gravity;
     if (!readFloat(j, "itemsMargin", margin, where) || !readString(j, "gravity", gravity, where)) return nullptr;
     static const std::map<std::string, ListView::Gravity> kGravity = {
-        {"left", ListView::Gravity::LEFT},     {"right", ListView::Gravity::RIGHT},
-        {"center", ListView::Gravity::CENTER_HORIZONTAL}, {"top", ListView::Gravity::TOP},
-        {"bottom", ListView::Gravity::BOTTOM}, {"middle", ListView::Gravity::CENTER_VERTICAL},
+        {"left", ListView::Gravity::LEFT},
+        {"right", ListView::Gravity::RIGHT},
+        {"center", ListView::Gravity::CENTER_HORIZONTAL},
+        {"top", ListView::Gravity::TOP},
+        {"bottom", ListView::Gravity::BOTTOM},
+        {"middle", ListView::Gravity::CENTER_VERTICAL},
     };
     if (!gravity.empty()) {
       auto it = kGravity.find(gravity);
@@ -649,9 +659,13 @@ Node* load(const std::string& fileName, const Size* forcedSize) {
 
 }  // namespace
 
-Node* loadLayout(const std::string& fileName) { return load(fileName, nullptr); }
+Node* loadLayout(const std::string& fileName) {
+  return load(fileName, nullptr);
+}
 
-Node* loadLayout(const std::string& fileName, const Size& size) { return load(fileName, &size); }
+Node* loadLayout(const std::string& fileName, const Size& size) {
+  return load(fileName, &size);
+}
 
 Timeline* createTimeline(const std::string& fileName) {
   std::string error, full;

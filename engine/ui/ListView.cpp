@@ -20,7 +20,9 @@ bool ListView::init() {
   return true;
 }
 
-void ListView::pushBackCustomItem(Node* item) { insertCustomItem(item, items_.size()); }
+void ListView::pushBackCustomItem(Node* item) {
+  insertCustomItem(item, items_.size());
+}
 
 void ListView::insertCustomItem(Node* item, std::size_t index) {
   if (!item || item->getParent()) return;
@@ -48,7 +50,9 @@ void ListView::removeAllItems() {
   doLayout();
 }
 
-Node* ListView::getItem(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+Node* ListView::getItem(std::size_t index) const {
+  return index < items_.size() ? items_[index] : nullptr;
+}
 
 void ListView::setItemsMargin(float margin) {
   margin_ = margin;
@@ -78,8 +82,8 @@ void ListView::doLayout() {
     total += (vertical ? b.height : b.width) + (i ? margin_ : 0);
   }
   const Size& view = contentSize_;
-  const Size innerSize = vertical ? Size{view.width, std::max(total, view.height)}
-                                  : Size{std::max(total, view.width), view.height};
+  const Size innerSize =
+      vertical ? Size{view.width, std::max(total, view.height)} : Size{std::max(total, view.width), view.height};
   setInnerContainerSize(innerSize);
   const Size in = inner_->getContentSize();
   float cursor = vertical ? in.height : 0;

@@ -23,7 +23,9 @@ bool PageView::init() {
   return true;
 }
 
-void PageView::addPage(Widget* page) { insertPage(page, pages_.size()); }
+void PageView::addPage(Widget* page) {
+  insertPage(page, pages_.size());
+}
 
 void PageView::insertPage(Widget* page, std::size_t index) {
   if (!page || page->getParent()) return;
@@ -57,7 +59,9 @@ void PageView::removeAllPages() {
   layoutPages();
 }
 
-Widget* PageView::getItem(std::size_t index) const { return index < pages_.size() ? pages_[index] : nullptr; }
+Widget* PageView::getItem(std::size_t index) const {
+  return index < pages_.size() ? pages_[index] : nullptr;
+}
 
 Vec2 PageView::pagePosition(std::size_t index) const {
   return {-static_cast<float>(index) * contentSize_.width, 0};
@@ -89,7 +93,9 @@ void PageView::setCurrentPageIndex(std::size_t index) {
   setInnerContainerPosition(pagePosition(current_));
 }
 
-void PageView::scrollToPage(std::size_t index) { scrollToPage(index, kTurnTime); }
+void PageView::scrollToPage(std::size_t index) {
+  scrollToPage(index, kTurnTime);
+}
 
 void PageView::scrollToPage(std::size_t index, float seconds) {
   if (pages_.empty()) return;

@@ -37,7 +37,9 @@ bool Picture::load(const std::string& name, TextureResType type) {
   return !empty();
 }
 
-bool Picture::empty() const { return !texture_ && !frame_; }
+bool Picture::empty() const {
+  return !texture_ && !frame_;
+}
 
 const Texture* Picture::texture() const {
   if (frame_) return frame_->getTexture();

@@ -48,9 +48,13 @@ void ScrollView::setDirection(Direction direction) {
   setInnerContainerPosition(getInnerContainerPosition());
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+  return inner_->getContentSize();
+}
 
-Vec2 ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+Vec2 ScrollView::getInnerContainerPosition() const {
+  return inner_->getPosition();
+}
 
 Vec2 ScrollView::minPosition() const {
   const Size& in = inner_->getContentSize();
@@ -62,7 +66,9 @@ Vec2 ScrollView::clamp(const Vec2& p) const {
   return {std::clamp(p.x, lo.x, 0.0f), std::clamp(p.y, lo.y, 0.0f)};
 }
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) { inner_->setPosition(clamp(position)); }
+void ScrollView::setInnerContainerPosition(const Vec2& position) {
+  inner_->setPosition(clamp(position));
+}
 
 void ScrollView::setInnerContainerSize(const Size& size) {
   const Size old = inner_->getContentSize();
@@ -87,10 +93,18 @@ void ScrollView::setContentSize(const Size& size) {
   setInnerContainerPosition({pos.x, size.height - inner_->getContentSize().height - topGap});
 }
 
-void ScrollView::jumpToTop() { setInnerContainerPosition({inner_->getPositionX(), minPosition().y}); }
-void ScrollView::jumpToBottom() { setInnerContainerPosition({inner_->getPositionX(), 0}); }
-void ScrollView::jumpToLeft() { setInnerContainerPosition({0, inner_->getPositionY()}); }
-void ScrollView::jumpToRight() { setInnerContainerPosition({minPosition().x, inner_->getPositionY()}); }
+void ScrollView::jumpToTop() {
+  setInnerContainerPosition({inner_->getPositionX(), minPosition().y});
+}
+void ScrollView::jumpToBottom() {
+  setInnerContainerPosition({inner_->getPositionX(), 0});
+}
+void ScrollView::jumpToLeft() {
+  setInnerContainerPosition({0, inner_->getPositionY()});
+}
+void ScrollView::jumpToRight() {
+  setInnerContainerPosition({minPosition().x, inner_->getPositionY()});
+}
 
 void ScrollView::jumpToPercentVertical(float percent) {
   const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
@@ -102,8 +116,12 @@ void ScrollView::jumpToPercentHorizontal(float percent) {
   setInnerContainerPosition({minPosition().x * p, inner_->getPositionY()});
 }
 
-void ScrollView::scrollToTop(float seconds) { startAutoScroll({inner_->getPositionX(), minPosition().y}, seconds); }
-void ScrollView::scrollToBottom(float seconds) { startAutoScroll({inner_->getPositionX(), 0}, seconds); }
+void ScrollView::scrollToTop(float seconds) {
+  startAutoScroll({inner_->getPositionX(), minPosition().y}, seconds);
+}
+void ScrollView::scrollToBottom(float seconds) {
+  startAutoScroll({inner_->getPositionX(), 0}, seconds);
+}
 
 void ScrollView::scrollToPercentVertical(float percent, float seconds) {
   const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
@@ -132,7 +150,9 @@ void ScrollView::startAutoScroll(const Vec2& target, float seconds) {
   autoElapsed_ = 0;
 }
 
-bool ScrollView::isScrolling() const { return dragging_ || gliding_ || autoScrolling_; }
+bool ScrollView::isScrolling() const {
+  return dragging_ || gliding_ || autoScrolling_;
+}
 
 void ScrollView::emitEvent(EventType type) {
   if (eventCallback_) {

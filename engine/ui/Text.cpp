@@ -43,25 +43,35 @@ void Text::setString(const std::string& text) {
   sync();
 }
 
-const std::string& Text::getString() const { return label_->getString(); }
+const std::string& Text::getString() const {
+  return label_->getString();
+}
 
 void Text::setFontName(const std::string& fontFile) {
   label_->setTTFFont(fontFile);
   sync();
 }
 
-const std::string& Text::getFontName() const { return label_->getFontFile(); }
+const std::string& Text::getFontName() const {
+  return label_->getFontFile();
+}
 
 void Text::setFontSize(float size) {
   label_->setFontSize(size);
   sync();
 }
 
-float Text::getFontSize() const { return label_->getFontSize(); }
+float Text::getFontSize() const {
+  return label_->getFontSize();
+}
 
-void Text::setTextColor(const Color4B& color) { label_->setTextColor(color); }
+void Text::setTextColor(const Color4B& color) {
+  label_->setTextColor(color);
+}
 
-const Color4B& Text::getTextColor() const { return label_->getTextColor(); }
+const Color4B& Text::getTextColor() const {
+  return label_->getTextColor();
+}
 
 void Text::setTextHorizontalAlignment(TextHAlignment a) {
   label_->setHorizontalAlignment(a);
@@ -79,7 +89,9 @@ void Text::setTextAreaSize(const Size& size) {
   sync();
 }
 
-void Text::setContentSize(const Size& size) { setTextAreaSize(size); }
+void Text::setContentSize(const Size& size) {
+  setTextAreaSize(size);
+}
 
 void Text::dumpFields(nlohmann::json& out) const {
   Widget::dumpFields(out);

@@ -51,12 +51,10 @@ namespace {
 
 bool parseEase(const std::string& name, TimelineEase& out) {
   static const std::pair<const char*, TimelineEase> kNames[] = {
-      {"step", TimelineEase::Step},         {"linear", TimelineEase::Linear},
-      {"sineIn", TimelineEase::SineIn},     {"sineOut", TimelineEase::SineOut},
-      {"sineInOut", TimelineEase::SineInOut}, {"quadIn", TimelineEase::QuadIn},
-      {"quadOut", TimelineEase::QuadOut},   {"quadInOut", TimelineEase::QuadInOut},
-      {"backIn", TimelineEase::BackIn},     {"backOut", TimelineEase::BackOut},
-      {"backInOut", TimelineEase::BackInOut},
+      {"step", TimelineEase::Step},       {"linear", TimelineEase::Linear},       {"sineIn", TimelineEase::SineIn},
+      {"sineOut", TimelineEase::SineOut}, {"sineInOut", TimelineEase::SineInOut}, {"quadIn", TimelineEase::QuadIn},
+      {"quadOut", TimelineEase::QuadOut}, {"quadInOut", TimelineEase::QuadInOut}, {"backIn", TimelineEase::BackIn},
+      {"backOut", TimelineEase::BackOut}, {"backInOut", TimelineEase::BackInOut},
   };
   for (const auto& [n, e] : kNames) {
     if (name == n) {
@@ -82,7 +80,9 @@ bool parseProperty(const std::string& name, TimelineProperty& out) {
   return false;
 }
 
-bool finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finite(const nlohmann::json& v) {
+  return v.is_number() && std::isfinite(v.get<double>());
+}
 
 // Reads `count` finite numbers from an array of that length.
 bool numbers(const nlohmann::json& v, std::size_t count, float* out) {
@@ -161,8 +161,7 @@ std::shared_ptr<TimelineData> TimelineData::fromJson(const nlohmann::json& json,
         const auto frame = k["frame"].get<std::int64_t>();
         if (frame < 0 || frame > kMaxFrame) return fail(where + ": frame out of range");
         key.frame = static_cast<int>(frame);
-        if (!track.keys.empty() && key.frame <= track.keys.back().frame)
-          return fail(where + ": frames must ascend");
+        if (!track.keys.empty() && key.frame <= track.keys.back().frame) return fail(where + ": frames must ascend");
         if (k.contains("ease")) {
           if (!k["ease"].is_string() || !parseEase(k["ease"].get<std::string>(), key.ease))
             return fail(where + ": unknown ease");
@@ -251,7 +250,9 @@ void Timeline::play(int fromFrame, int toFrame, bool loop) {
   if (target_) applyFrame(frame_);
 }
 
-void Timeline::gotoFrameAndPlay(int fromFrame, bool loop) { play(fromFrame, getDuration(), loop); }
+void Timeline::gotoFrameAndPlay(int fromFrame, bool loop) {
+  play(fromFrame, getDuration(), loop);
+}
 
 void Timeline::gotoFrameAndPause(int frame) {
   from_ = to_ = std::max(0, frame);

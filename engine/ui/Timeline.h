@@ -38,7 +38,7 @@ enum class TimelineProperty { Position, Scale, Rotation, Opacity, Visible, Color
 
 struct TimelineKey {
   int frame = 0;
-  float value[3] = {0, 0, 0};  // x/y, sx/sy, degrees, 0..255, 0/1, r/g/b
+  float value[3] = {0, 0, 0};                // x/y, sx/sy, degrees, 0..255, 0/1, r/g/b
   TimelineEase ease = TimelineEase::Linear;  // towards the next key
 };
 
@@ -55,8 +55,8 @@ struct TimelineTrack {
   std::vector<TimelineKey> keys;  // ascending frames, at least one
   bool hasFit = false;
   FitRule fit;
-  Vec2 anchor;           // the node's anchor, for stretched nodes
-  Size parentAuthored;   // the parent's size as authored
+  Vec2 anchor;          // the node's anchor, for stretched nodes
+  Size parentAuthored;  // the parent's size as authored
 };
 
 // The node a track's target names under `root`; null when there is none.

@@ -10,7 +10,9 @@ namespace eng::ui {
 
 Widget::Widget() = default;
 
-Widget::~Widget() { unregisterListener(); }
+Widget::~Widget() {
+  unregisterListener();
+}
 
 Widget* Widget::create() {
   auto* w = new Widget();
@@ -74,7 +76,9 @@ void Widget::setContentSize(const Size& size) {
   Node::setContentSize(size);
 }
 
-void Widget::ignoreContentAdaptWithSize(bool ignore) { ignoreSize_ = ignore; }
+void Widget::ignoreContentAdaptWithSize(bool ignore) {
+  ignoreSize_ = ignore;
+}
 
 void Widget::setNaturalSize(const Size& size) {
   if (ignoreSize_) Node::setContentSize(size);
@@ -203,7 +207,9 @@ void Widget::emit(TouchEventType type) {
   }
 }
 
-void Widget::propagateToParent(TouchEventType type, Touch* touch) { forwardToParent(type, this, touch); }
+void Widget::propagateToParent(TouchEventType type, Touch* touch) {
+  forwardToParent(type, this, touch);
+}
 
 void Widget::forwardToParent(TouchEventType type, Widget* sender, Touch* touch) {
   if (!propagate_) return;

@@ -31,12 +31,15 @@ int main(int argc, char** argv) {
   texts.push_back(board::writeBoardText({board::kMaxSavedNumber, false}, {1, false},
                                         boardOf(3, board::kMaxSavedNumber - 2, false)));
   // Trays missing, records out of order, white space, an ignored id.
-  texts.push_back("[{\"id\":1,\"i\":0,\"j\":1,\"number\":3,\"isTool\":0},{\"id\":0,\"i\":0,\"j\":0,\"number\":2,\"isTool\":0}]");
-  texts.push_back("[ {\"id\": 1000, \"i\": -1, \"j\": -1, \"number\": 5, \"isTool\": 0},\n"
-                  "  {\"id\": 2000, \"i\": 9, \"j\": 9, \"number\": 1, \"isTool\": 0} ]");
+  texts.push_back(
+      "[{\"id\":1,\"i\":0,\"j\":1,\"number\":3,\"isTool\":0},{\"id\":0,\"i\":0,\"j\":0,\"number\":2,\"isTool\":0}]");
+  texts.push_back(
+      "[ {\"id\": 1000, \"i\": -1, \"j\": -1, \"number\": 5, \"isTool\": 0},\n"
+      "  {\"id\": 2000, \"i\": 9, \"j\": 9, \"number\": 1, \"isTool\": 0} ]");
   // Near misses: a tile off the board, two on one cell, a number too big.
   texts.push_back("[{\"id\":0,\"i\":7,\"j\":0,\"number\":2,\"isTool\":0}]");
-  texts.push_back("[{\"id\":0,\"i\":0,\"j\":0,\"number\":2,\"isTool\":0},{\"id\":1,\"i\":0,\"j\":0,\"number\":3,\"isTool\":0}]");
+  texts.push_back(
+      "[{\"id\":0,\"i\":0,\"j\":0,\"number\":2,\"isTool\":0},{\"id\":1,\"i\":0,\"j\":0,\"number\":3,\"isTool\":0}]");
   texts.push_back("[{\"id\":0,\"i\":0,\"j\":0,\"number\":1001,\"isTool\":0}]");
   texts.push_back("[{\"id\":0,\"i\":0,\"j\":0,\"number\":2.5,\"isTool\":0}]");
   texts.push_back("[]");

@@ -46,7 +46,9 @@ void checkLookups(const json& object) {
                       !(v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX));
     if (i.has_value() != fits || (i && *i != v.get<std::int64_t>())) fault("jsonInt disagrees");
   }
-  const char* absent = "\x01" "absent";
+  const char* absent =
+      "\x01"
+      "absent";
   if (!object.contains(absent) &&
       (eng::jsonInt(object, absent) || eng::jsonBool(object, absent) || eng::jsonString(object, absent)))
     fault("a missing key was found");

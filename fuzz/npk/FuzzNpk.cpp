@@ -19,7 +19,9 @@ int memOpen(const char*, const char*) {
   g_pos = 0;
   return kMemFd;
 }
-int memClose(int) { return 0; }
+int memClose(int) {
+  return 0;
+}
 long memRead(int fd, void* buf, size_t count) {
   if (fd != kMemFd || g_pos < 0) return -1;
   if (static_cast<size_t>(g_pos) >= g_size) return 0;
@@ -41,7 +43,9 @@ long memSeek(int fd, long offset, int whence) {
   g_pos = to;
   return to;
 }
-long memTell(int) { return g_pos; }
+long memTell(int) {
+  return g_pos;
+}
 
 // Entities claiming more than this are not given a buffer by the fuzzer; the
 // library's own checks are what is under test, not the harness's memory.

@@ -39,7 +39,9 @@ namespace {
   std::abort();
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool validUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -66,7 +68,8 @@ void checkTrim(const std::string& in) {
   std::size_t k = 0;
   while (k < out.size() && out[k] == in[k]) ++k;
   const std::size_t removed = in.size() - out.size();
-  if (in.compare(k + removed, std::string::npos, out, k, std::string::npos) != 0) fault("trim changed more than one place in", in);
+  if (in.compare(k + removed, std::string::npos, out, k, std::string::npos) != 0)
+    fault("trim changed more than one place in", in);
   for (std::size_t r = k; r < k + removed; ++r)
     if (!isDigit(in[r])) fault("trim removed something other than digits from", in);
   if (removed > 0 && in.find('.') == std::string::npos) fault("trim changed a price without a point", in);
@@ -116,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t from = 0; texts.size() < 3;) {
     std::size_t cut = rest.find('\x1f', from);
     if (texts.size() == 2) cut = std::string_view::npos;
-    const std::string_view piece = rest.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from);
+    const std::string_view piece =
+        rest.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from);
     if (utf16) {
       std::u16string units;
       for (std::size_t k = 0; k + 1 < piece.size(); k += 2)
@@ -151,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   callSdkSlot(g_GetProductsPrice, id.c_str(), a.c_str(), b.c_str(), success);
   for (std::size_t k = 0; k < before.size(); ++k) {
     const std::string& now = rp->productPrices[k];
-    if (now != before[k] && now != trimPriceText(before[k]) &&
-        now != trimPriceText(std::string(b.c_str()) + a.c_str()))
+    if (now != before[k] && now != trimPriceText(before[k]) && now != trimPriceText(std::string(b.c_str()) + a.c_str()))
       fault("a price changed to something unexpected:", now);
   }
 
@@ -162,17 +165,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int pack = -1;
   for (int k = 2; k < 7; ++k)
     if (MySdkTool::buyIds[static_cast<std::size_t>(k)] == id.c_str()) pack = k - 2;
-  const long long expected = success && pack >= 0 ? std::min<long long>(INT_MAX, 0LL + startMoney + kCoinPackCoins[pack])
-                                                  : startMoney;
+  const long long expected =
+      success && pack >= 0 ? std::min<long long>(INT_MAX, 0LL + startMoney + kCoinPackCoins[pack]) : startMoney;
   if (money != expected) fault("the balance is wrong after a purchase of", id);
 
   // Rewarded videos, consent and the other text reports.
   callSdkSlot(g_FinishRewardAd, a.c_str());
   callSdkSlot(g_NotFinishRewardAd, b.c_str());
   callSdkSlot(g_showGDPRDialog, static_cast<int>(flags >> 7), a.c_str(), b.c_str());
-  for (SdkTextCallBack slot : {g_FacebookGetFriendsImageSuccess, g_FacebookGetFriendsSuccess, g_FireBaseGetScoresSuccess,
-                               g_FireBaseGetMetaDataSuccess, g_FireBaseInfoboxGetUpdateSuccess, g_SelectAlbumSuccess,
-                               g_TenjinDeepLink})
+  for (SdkTextCallBack slot :
+       {g_FacebookGetFriendsImageSuccess, g_FacebookGetFriendsSuccess, g_FireBaseGetScoresSuccess,
+        g_FireBaseGetMetaDataSuccess, g_FireBaseInfoboxGetUpdateSuccess, g_SelectAlbumSuccess, g_TenjinDeepLink})
     callSdkSlot(slot, id.c_str());
   callSdkSlot(g_getGameCenterScores, static_cast<int>(flags), id.c_str());
 

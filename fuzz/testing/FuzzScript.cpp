@@ -32,18 +32,34 @@ std::string writeScript(const std::vector<ScriptStep>& steps) {
   std::string out;
   for (const ScriptStep& s : steps) {
     switch (s.kind) {
-      case ScriptStep::Kind::Wait: out += "wait " + number(s.seconds); break;
-      case ScriptStep::Kind::Tap: out += "tap " + number(s.x1) + " " + number(s.y1); break;
+      case ScriptStep::Kind::Wait:
+        out += "wait " + number(s.seconds);
+        break;
+      case ScriptStep::Kind::Tap:
+        out += "tap " + number(s.x1) + " " + number(s.y1);
+        break;
       case ScriptStep::Kind::Drag:
         out += "drag " + number(s.x1) + " " + number(s.y1) + " " + number(s.x2) + " " + number(s.y2) + " " +
                number(s.seconds);
         break;
-      case ScriptStep::Kind::KeyBack: out += "key back"; break;
-      case ScriptStep::Kind::Background: out += "background"; break;
-      case ScriptStep::Kind::Foreground: out += "foreground"; break;
-      case ScriptStep::Kind::Shot: out += "shot " + s.path; break;
-      case ScriptStep::Kind::Dump: out += "dump " + s.path; break;
-      case ScriptStep::Kind::Quit: out += "quit"; break;
+      case ScriptStep::Kind::KeyBack:
+        out += "key back";
+        break;
+      case ScriptStep::Kind::Background:
+        out += "background";
+        break;
+      case ScriptStep::Kind::Foreground:
+        out += "foreground";
+        break;
+      case ScriptStep::Kind::Shot:
+        out += "shot " + s.path;
+        break;
+      case ScriptStep::Kind::Dump:
+        out += "dump " + s.path;
+        break;
+      case ScriptStep::Kind::Quit:
+        out += "quit";
+        break;
     }
     out += '\n';
   }
@@ -53,11 +69,14 @@ std::string writeScript(const std::vector<ScriptStep>& steps) {
 bool sameStep(const ScriptStep& a, const ScriptStep& b) {
   if (a.kind != b.kind || a.path != b.path) return false;
   switch (a.kind) {
-    case ScriptStep::Kind::Wait: return a.seconds == b.seconds;
-    case ScriptStep::Kind::Tap: return a.x1 == b.x1 && a.y1 == b.y1;
+    case ScriptStep::Kind::Wait:
+      return a.seconds == b.seconds;
+    case ScriptStep::Kind::Tap:
+      return a.x1 == b.x1 && a.y1 == b.y1;
     case ScriptStep::Kind::Drag:
       return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.seconds == b.seconds;
-    default: return true;
+    default:
+      return true;
   }
 }
 

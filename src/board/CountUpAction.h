@@ -12,8 +12,7 @@
 // callbacks may stop the action or remove its node.
 class CountUpAction : public eng::Action {
  public:
-  static CountUpAction* create(int steps, float interval, std::function<void(int)> onStep,
-                               std::function<void()> onEnd);
+  static CountUpAction* create(int steps, float interval, std::function<void(int)> onStep, std::function<void()> onEnd);
   void step(float dt) override;
   [[nodiscard]] bool isDone() const override { return done_; }
   [[nodiscard]] CountUpAction* clone() const override;

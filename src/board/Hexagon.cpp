@@ -39,7 +39,9 @@ const std::array<eng::Color3B, 12> Hexagon::kColorTable{{
     {0, 178, 70},
 }};
 
-eng::Color3B Hexagon::colourOf(int number) { return kColorTable[static_cast<std::size_t>(board::colourIndex(number))]; }
+eng::Color3B Hexagon::colourOf(int number) {
+  return kColorTable[static_cast<std::size_t>(board::colourIndex(number))];
+}
 
 Hexagon* Hexagon::create(int i, int j) {
   auto* tile = new Hexagon();

@@ -12,7 +12,9 @@ namespace boardart {
 
 namespace {
 
-bool isFrame(const std::string& name) { return eng::SpriteFrameCache::instance().getSpriteFrameByName(name) != nullptr; }
+bool isFrame(const std::string& name) {
+  return eng::SpriteFrameCache::instance().getSpriteFrameByName(name) != nullptr;
+}
 
 }  // namespace
 

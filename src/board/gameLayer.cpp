@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "actions/Actions.h"
 #include "base/Clock.h"
@@ -46,9 +46,15 @@ constexpr int kEffectZ = 9999;
 // The first combo achievement's row; rows 39 to 43 are the chain levels.
 constexpr int kFirstComboRow = 39;
 
-eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
-RuntimeParam* rp() { return RuntimeParam::getInstance(); }
-MySdkTool* sdk() { return MySdkTool::getMySdkTool(); }
+eng::SettingsStore& store() {
+  return eng::SettingsStore::instance();
+}
+RuntimeParam* rp() {
+  return RuntimeParam::getInstance();
+}
+MySdkTool* sdk() {
+  return MySdkTool::getMySdkTool();
+}
 
 boardart::OneShot pShot(const std::string& animation) {
   boardart::OneShot shot;
@@ -78,7 +84,9 @@ eng::FiniteTimeAction* hopTwice() {
                                 eng::EaseSineInOut::create(eng::MoveBy::create(down, {0, -50}))});
 }
 
-void logMissingScreen(const char* what) { eng::logf("gameLayer: the %s screen is not part of this build", what); }
+void logMissingScreen(const char* what) {
+  eng::logf("gameLayer: the %s screen is not part of this build", what);
+}
 
 }  // namespace
 
@@ -283,8 +291,8 @@ board::Board gameLayer::ruleBoard() const {
   board::Board b;
   b.cells.reserve(floors.size());
   for (Floor* floor : floors) {
-    b.cells.push_back({floor->i, floor->j, floor->getPositionX(), floor->getPositionY(), floor->highlighted,
-                       floor->occupied});
+    b.cells.push_back(
+        {floor->i, floor->j, floor->getPositionX(), floor->getPositionY(), floor->highlighted, floor->occupied});
   }
   b.tiles.reserve(boardHexagons.size());
   for (Hexagon* tile : boardHexagons) b.tiles.push_back({tile->i, tile->j, tile->number, tile->isTool});
@@ -309,7 +317,9 @@ void gameLayer::markOccupied() {
   }
 }
 
-board::Bounds gameLayer::bounds() const { return {rp()->classicMaxNumber, rp()->classicMinNumber}; }
+board::Bounds gameLayer::bounds() const {
+  return {rp()->classicMaxNumber, rp()->classicMinNumber};
+}
 
 void gameLayer::applyBounds(const board::Bounds& b) {
   rp()->classicMaxNumber = b.maxNumber;
@@ -328,7 +338,9 @@ Hexagon* gameLayer::makeBoardTile(int i, int j, int number, bool isTool) {
 
 // --- tray --------------------------------------------------------------------
 
-void gameLayer::newHexagon(bool left) { newTrayTile(left, nullptr); }
+void gameLayer::newHexagon(bool left) {
+  newTrayTile(left, nullptr);
+}
 
 void gameLayer::newTrayTile(bool left, const board::TileValue* forced) {
   board::Bounds b = bounds();
@@ -506,8 +518,8 @@ void gameLayer::placeTile(Hexagon* tile) {
   // Placed tiles are never dragged again.
   eng::Director::instance().eventDispatcher().removeEventListenersForTarget(tile);
   postDropPending = true;
-  auto* step = eng::Sequence::create({eng::DelayTime::create(kPostDropDelay),
-                                      eng::CallFunc::create([this] { postDropStep(); })});
+  auto* step = eng::Sequence::create(
+      {eng::DelayTime::create(kPostDropDelay), eng::CallFunc::create([this] { postDropStep(); })});
   step->setTag(kPostDropTag);
   runAction(step);
 }
@@ -696,8 +708,8 @@ void gameLayer::runMoveAction(const board::MergeStep& step) {
     boardart::playOnce(this, shot, c, kEffectZ, [this] {
       for (Hexagon* tile : boardHexagons) tile->setVisible(true);
     });
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(burst), eng::CallFunc::create([this] { inputEnabled = true; })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(burst), eng::CallFunc::create([this] { inputEnabled = true; })}));
   }));
   runAction(eng::Sequence::create(steps));
 }
@@ -725,7 +737,8 @@ void gameLayer::addScoreEffect(int stepCombo) {
     points->setAnchorPoint({0, 0.5f});
     points->setColor(effectColor);
     float bestY = H - 300;
-    if (bestText && bestText->getParent()) bestY = bestText->getParent()->convertToWorldSpace(bestText->getPosition()).y;
+    if (bestText && bestText->getParent())
+      bestY = bestText->getParent()->convertToWorldSpace(bestText->getPosition()).y;
     points->setPosition(50, bestY - 200);
     addChild(points, kEffectZ);
     points->runAction(eng::Sequence::create(
@@ -777,7 +790,8 @@ void gameLayer::addMoneyEffect(int amount) {
   auto* countUp = CountUpAction::create(
       steps, 0.3f / static_cast<float>(steps),
       [this, base, amount, steps](int k) {
-        money = base + static_cast<int>(static_cast<float>(k) * (static_cast<float>(amount) / static_cast<float>(steps)));
+        money =
+            base + static_cast<int>(static_cast<float>(k) * (static_cast<float>(amount) / static_cast<float>(steps)));
         showCoins();
         RuntimeParam::playAddCoinEffect();
       },
@@ -893,10 +907,10 @@ void gameLayer::hammerBlow(Hexagon* tile) {
 // --- undo --------------------------------------------------------------------
 
 void gameLayer::saveRollback() {
-  const board::TileValue left = leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool}
-                                            : board::TileValue{};
-  const board::TileValue right = rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool}
-                                              : board::TileValue{};
+  const board::TileValue left =
+      leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool} : board::TileValue{};
+  const board::TileValue right =
+      rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool} : board::TileValue{};
   rollbackSnapshot = board::takeSnapshot(ruleBoard(), left, right, score, bounds());
 }
 
@@ -993,13 +1007,15 @@ std::string gameLayer::boardFilePath() {
   return eng::FileUtils::instance().writablePath() + RuntimeParam::kClassicBoardFile;
 }
 
-void gameLayer::writeJsonData() { writeBoardText(ruleBoard().tiles); }
+void gameLayer::writeJsonData() {
+  writeBoardText(ruleBoard().tiles);
+}
 
 void gameLayer::writeBoardText(const std::vector<board::Tile>& tiles) {
-  const board::TileValue left = leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool}
-                                            : board::TileValue{};
-  const board::TileValue right = rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool}
-                                              : board::TileValue{};
+  const board::TileValue left =
+      leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool} : board::TileValue{};
+  const board::TileValue right =
+      rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool} : board::TileValue{};
   const std::string text = board::writeBoardText(left, right, tiles);
   if (!eng::FileUtils::instance().writeFileAtomic(boardFilePath(), text)) {
     eng::logf("gameLayer: the board could not be saved to %s", boardFilePath().c_str());
@@ -1154,8 +1170,8 @@ void gameLayer::update(float) {
   }
   if (params->dailyClosedInFirstGame) {
     params->dailyClosedInFirstGame = false;
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { addMoneyEffect(300); })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { addMoneyEffect(300); })}));
   }
   if (params->storeOpen) {
     money = store().getInt(kKeyMoney);

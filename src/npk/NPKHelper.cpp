@@ -31,8 +31,7 @@ eng::Texture* NPKHelper::AddImage(const std::string& path) {
   return texture;
 }
 
-NPKHelper::Buffer NPKHelper::ReadEntity(const std::string& path, const std::string& packagePath,
-                                        const int32_t* key) {
+NPKHelper::Buffer NPKHelper::ReadEntity(const std::string& path, const std::string& packagePath, const int32_t* key) {
   return ReadEntityReal(packagePath, key, GetEntityNameFromFileFullPath(path));
 }
 
@@ -73,4 +72,6 @@ std::string NPKHelper::GetEntityNameFromFileFullPath(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string NPKHelper::PackagePath() { return eng::FileUtils::instance().writablePath() + kPackageName; }
+std::string NPKHelper::PackagePath() {
+  return eng::FileUtils::instance().writablePath() + kPackageName;
+}

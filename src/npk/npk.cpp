@@ -37,17 +37,27 @@ int systemOpen(const char* path, const char* mode) {
   int flags = (mode && mode[0] == 'w') ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY;
   return ::open(path, flags | O_CLOEXEC, 0644);
 }
-int systemClose(int fd) { return ::close(fd); }
-long systemRead(int fd, void* buf, size_t count) { return static_cast<long>(::read(fd, buf, count)); }
+int systemClose(int fd) {
+  return ::close(fd);
+}
+long systemRead(int fd, void* buf, size_t count) {
+  return static_cast<long>(::read(fd, buf, count));
+}
 long systemWrite(int fd, const void* buf, size_t count) {
   return static_cast<long>(::write(fd, buf, count));
 }
 long systemSeek(int fd, long offset, int whence) {
   return static_cast<long>(::lseek(fd, static_cast<off_t>(offset), whence));
 }
-long systemTell(int fd) { return static_cast<long>(::lseek(fd, 0, SEEK_CUR)); }
-void systemRewind(int fd) { ::lseek(fd, 0, SEEK_SET); }
-int systemCommit(int fd) { return ::fsync(fd); }
+long systemTell(int fd) {
+  return static_cast<long>(::lseek(fd, 0, SEEK_CUR));
+}
+void systemRewind(int fd) {
+  ::lseek(fd, 0, SEEK_SET);
+}
+int systemCommit(int fd) {
+  return ::fsync(fd);
+}
 
 NPK_OPEN_FUNC g_open = systemOpen;
 NPK_CLOSE_FUNC g_close = systemClose;
@@ -89,7 +99,7 @@ struct NpkPackage {
   bool useBuckets = false;
   bool userFd = false;
   int64_t base = 0;
-  int64_t size = 0;  // package size: file size, or the size given with a descriptor
+  int64_t size = 0;      // package size: file size, or the size given with a descriptor
   char* name = nullptr;  // path or caller's name, for progress reports
 };
 
@@ -98,10 +108,16 @@ namespace {
 uint32_t loadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-int32_t loadI32(const uint8_t* p) { return static_cast<int32_t>(loadU32(p)); }
-uint16_t loadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+int32_t loadI32(const uint8_t* p) {
+  return static_cast<int32_t>(loadU32(p));
+}
+uint16_t loadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameNameIgnoringCase(const char* a, const char* b) {
   for (;; ++a, ++b) {
@@ -134,8 +150,7 @@ size_t readFully(int fd, uint8_t* buf, size_t count) {
 }
 
 int shortReadError() {
-  return npk_error((errno == EACCES || errno == EPERM) ? NPK_ERROR_PermissionDenied
-                                                       : NPK_ERROR_FileReadError);
+  return npk_error((errno == EACCES || errno == EPERM) ? NPK_ERROR_PermissionDenied : NPK_ERROR_FileReadError);
 }
 
 // Every read of the library goes through here, so the progress callback sees
@@ -270,8 +285,7 @@ int readPackage(NpkPackage* package) {
     // The table runs from its offset to the end of the package.
     if (package->tableOffset > package->size) return npk_error(NPK_ERROR_NotValidPackage);
     tableLength = package->size - package->tableOffset;
-    if (!seekTo(package->fd, package->base + package->tableOffset))
-      return npk_error(NPK_ERROR_FileReadError);
+    if (!seekTo(package->fd, package->base + package->tableOffset)) return npk_error(NPK_ERROR_FileReadError);
   } else {
     // The table follows the header and ends where the data begins.
     if (package->dataOffset > package->size) return npk_error(NPK_ERROR_PackageIsNotReady);
@@ -372,51 +386,96 @@ int npk_error(int code) {
 
 const char* npk_error_to_str(int code) {
   switch (code) {
-    case 1: return "SUCCESS";
-    case -1: return "ERROR: File not found.";
-    case -2: return "ERROR: File open error.";
-    case -3: return "ERROR: File save error.";
-    case -4: return "ERROR: File read error.";
-    case -5: return "ERROR: Permission denied.";
-    case -6: return "ERROR: Read only file.";
-    case -7: return "ERROR: Fail to get filetime.";
-    case -8: return "ERROR: Not valid filename.";
-    case -9: return "ERROR: Not valid package.";
-    case -10: return "ERROR: Cannot find an entity.";
-    case -11: return "ERROR: Cannot create a file.";
-    case -12: return "ERROR: Package has no name.";
-    case -13: return "ERROR: Package has no version.";
-    case -14: return "ERROR: File size is zero.";
-    case -15: return "ERROR: Same entity name.";
-    case -17: return "ERROR: Fail to set filetime.";
-    case -18: return "ERROR: Not valid entity.";
-    case -20: return "ERROR: Not valid entity name.";
-    case -25: return "ERROR: Package is already opened.";
-    case -26: return "ERROR: Package is not opened.";
-    case -27: return "ERROR: Same package exists.";
-    case -28: return "ERROR: Buffer is not allocated.";
-    case -29: return "ERROR: Buffer is null pointer.";
-    case -30: return "ERROR: Fail to decompress.";
-    case -31: return "ERROR: Buffer is already allocated.";
-    case -32: return "ERROR: This is non-static package.";
-    case -33: return "ERROR: Need teakey.";
-    case -40: return "ERROR: Entity pointer is null.";
-    case -41: return "ERROR: Package pointer is null.";
-    case -42: return "ERROR: Entity is not in the package.";
-    case -43: return "ERROR: Cannot read compressed entity partially.";
-    case -44: return "ERROR: Cannot copy string. Source pointer is null.";
-    case -45: return "ERROR: Cannot copy string to itself.";
-    case -46: return "ERROR: File already exists.";
-    case -47: return "ERROR: No entity in the package.";
-    case -48: return "ERROR: Offset and size must be aligned by 8 bytes.";
-    case -50: return "ERROR: Invalid tea key.";
-    case -51: return "ERROR: Entity is not ready.";
-    case -52: return "ERROR: Package is not ready.";
-    case -100: return "ERROR: Not enough memory.";
-    case -101: return "ERROR: Not enough disk space.";
-    case -103: return "ERROR: Cannot find the package.";
-    case -200: return "ERROR: Canceled by user input.";
-    default: return "ERROR: Unrecognized error number.";
+    case 1:
+      return "SUCCESS";
+    case -1:
+      return "ERROR: File not found.";
+    case -2:
+      return "ERROR: File open error.";
+    case -3:
+      return "ERROR: File save error.";
+    case -4:
+      return "ERROR: File read error.";
+    case -5:
+      return "ERROR: Permission denied.";
+    case -6:
+      return "ERROR: Read only file.";
+    case -7:
+      return "ERROR: Fail to get filetime.";
+    case -8:
+      return "ERROR: Not valid filename.";
+    case -9:
+      return "ERROR: Not valid package.";
+    case -10:
+      return "ERROR: Cannot find an entity.";
+    case -11:
+      return "ERROR: Cannot create a file.";
+    case -12:
+      return "ERROR: Package has no name.";
+    case -13:
+      return "ERROR: Package has no version.";
+    case -14:
+      return "ERROR: File size is zero.";
+    case -15:
+      return "ERROR: Same entity name.";
+    case -17:
+      return "ERROR: Fail to set filetime.";
+    case -18:
+      return "ERROR: Not valid entity.";
+    case -20:
+      return "ERROR: Not valid entity name.";
+    case -25:
+      return "ERROR: Package is already opened.";
+    case -26:
+      return "ERROR: Package is not opened.";
+    case -27:
+      return "ERROR: Same package exists.";
+    case -28:
+      return "ERROR: Buffer is not allocated.";
+    case -29:
+      return "ERROR: Buffer is null pointer.";
+    case -30:
+      return "ERROR: Fail to decompress.";
+    case -31:
+      return "ERROR: Buffer is already allocated.";
+    case -32:
+      return "ERROR: This is non-static package.";
+    case -33:
+      return "ERROR: Need teakey.";
+    case -40:
+      return "ERROR: Entity pointer is null.";
+    case -41:
+      return "ERROR: Package pointer is null.";
+    case -42:
+      return "ERROR: Entity is not in the package.";
+    case -43:
+      return "ERROR: Cannot read compressed entity partially.";
+    case -44:
+      return "ERROR: Cannot copy string. Source pointer is null.";
+    case -45:
+      return "ERROR: Cannot copy string to itself.";
+    case -46:
+      return "ERROR: File already exists.";
+    case -47:
+      return "ERROR: No entity in the package.";
+    case -48:
+      return "ERROR: Offset and size must be aligned by 8 bytes.";
+    case -50:
+      return "ERROR: Invalid tea key.";
+    case -51:
+      return "ERROR: Entity is not ready.";
+    case -52:
+      return "ERROR: Package is not ready.";
+    case -100:
+      return "ERROR: Not enough memory.";
+    case -101:
+      return "ERROR: Not enough disk space.";
+    case -103:
+      return "ERROR: Cannot find the package.";
+    case -200:
+      return "ERROR: Canceled by user input.";
+    default:
+      return "ERROR: Unrecognized error number.";
   }
 }
 
@@ -458,8 +517,7 @@ NPK_PACKAGE npk_package_open(const char* filename, const int32_t* key) {
   return package;
 }
 
-NPK_PACKAGE npk_package_open_with_fd(const char* name, int fd, long offset, long size,
-                                     const int32_t* key) {
+NPK_PACKAGE npk_package_open_with_fd(const char* name, int fd, long offset, long size, const int32_t* key) {
   if (!key) {
     npk_error(NPK_ERROR_NeedTeaKey);
     return nullptr;
@@ -704,8 +762,7 @@ int npk_entity_read(NPK_ENTITY entity, void* buffer) {
   };
 
   if (!seekTo(p->fd, p->base + int64_t(r.offset))) return fail(NPK_ERROR_FileReadError);
-  if (lowRead(p->fd, stored, r.size, NPK_PROCESSTYPE_ENTITY, entity->name) != NPK_SUCCESS)
-    return fail(0);
+  if (lowRead(p->fd, stored, r.size, NPK_PROCESSTYPE_ENTITY, entity->name) != NPK_SUCCESS) return fail(0);
   decipherStored(entity, stored, 0, r.size);
 
   if (compressed) {
@@ -736,8 +793,7 @@ int npk_entity_read_partial(NPK_ENTITY entity, void* buffer, size_t offset, size
 
   const bool enciphered = r.flag & (NPK_ENTITY_ENCRYPT_TEA | NPK_ENTITY_ENCRYPT_XXTEA);
   if (!enciphered) {
-    if (!seekTo(p->fd, p->base + int64_t(r.offset) + int64_t(offset)))
-      return npk_error(NPK_ERROR_FileReadError);
+    if (!seekTo(p->fd, p->base + int64_t(r.offset) + int64_t(offset))) return npk_error(NPK_ERROR_FileReadError);
     return lowRead(p->fd, static_cast<uint8_t*>(buffer), size, NPK_PROCESSTYPE_ENTITY, entity->name);
   }
 
@@ -801,13 +857,31 @@ int npk_disable_criticalsection() {
   return NPK_SUCCESS;
 }
 
-bool npk_criticalsection_enabled() { return g_criticalSection; }
+bool npk_criticalsection_enabled() {
+  return g_criticalSection;
+}
 
-void npk_io_open_func(NPK_OPEN_FUNC fn) { g_open = fn ? fn : systemOpen; }
-void npk_io_close_func(NPK_CLOSE_FUNC fn) { g_close = fn ? fn : systemClose; }
-void npk_io_read_func(NPK_READ_FUNC fn) { g_read = fn ? fn : systemRead; }
-void npk_io_write_func(NPK_WRITE_FUNC fn) { g_write = fn ? fn : systemWrite; }
-void npk_io_seek_func(NPK_SEEK_FUNC fn) { g_seek = fn ? fn : systemSeek; }
-void npk_io_tell_func(NPK_TELL_FUNC fn) { g_tell = fn ? fn : systemTell; }
-void npk_io_rewind_func(NPK_REWIND_FUNC fn) { g_rewind = fn ? fn : systemRewind; }
-void npk_io_commit_func(NPK_COMMIT_FUNC fn) { g_commit = fn ? fn : systemCommit; }
+void npk_io_open_func(NPK_OPEN_FUNC fn) {
+  g_open = fn ? fn : systemOpen;
+}
+void npk_io_close_func(NPK_CLOSE_FUNC fn) {
+  g_close = fn ? fn : systemClose;
+}
+void npk_io_read_func(NPK_READ_FUNC fn) {
+  g_read = fn ? fn : systemRead;
+}
+void npk_io_write_func(NPK_WRITE_FUNC fn) {
+  g_write = fn ? fn : systemWrite;
+}
+void npk_io_seek_func(NPK_SEEK_FUNC fn) {
+  g_seek = fn ? fn : systemSeek;
+}
+void npk_io_tell_func(NPK_TELL_FUNC fn) {
+  g_tell = fn ? fn : systemTell;
+}
+void npk_io_rewind_func(NPK_REWIND_FUNC fn) {
+  g_rewind = fn ? fn : systemRewind;
+}
+void npk_io_commit_func(NPK_COMMIT_FUNC fn) {
+  g_commit = fn ? fn : systemCommit;
+}

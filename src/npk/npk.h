@@ -85,9 +85,9 @@ enum : uint32_t {
 
 // The kinds of data a progress callback reports.
 enum : int {
-  NPK_PROCESSTYPE_ENTITYHEADER = 1,  // the entity table
-  NPK_PROCESSTYPE_ENTITY = 2,        // an entity's stored bytes
-  NPK_PROCESSTYPE_PACKAGEHEADER = 3, // the 24-byte header
+  NPK_PROCESSTYPE_ENTITYHEADER = 1,   // the entity table
+  NPK_PROCESSTYPE_ENTITY = 2,         // an entity's stored bytes
+  NPK_PROCESSTYPE_PACKAGEHEADER = 3,  // the 24-byte header
 };
 
 // Package layout constants.
@@ -117,8 +117,7 @@ NPK_PACKAGE npk_package_open(const char* filename, const int32_t* key);
 // Opens a package that starts offset bytes into a file the caller opened;
 // size is the package's size. The descriptor stays open on close. name is
 // what the progress callback reports.
-NPK_PACKAGE npk_package_open_with_fd(const char* name, int fd, long offset, long size,
-                                     const int32_t* key);
+NPK_PACKAGE npk_package_open_with_fd(const char* name, int fd, long offset, long size, const int32_t* key);
 int npk_package_close(NPK_PACKAGE package);
 
 // Case-insensitive lookup; backslashes in name count as slashes.

@@ -106,8 +106,8 @@ uint8_t tailMask(Cipher cipher, const int32_t* key, int position) {
   return static_cast<uint8_t>(table[q] ^ r);
 }
 
-void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength,
-                size_t totalLength, const int32_t* key, bool tail) {
+void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength, size_t totalLength,
+                const int32_t* key, bool tail) {
   size_t fullEnd = totalLength / 8 * 8;
   size_t tailCount = totalLength - fullEnd;
   size_t spanEnd = spanStart + spanLength;

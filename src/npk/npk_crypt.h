@@ -41,7 +41,6 @@ inline uint32_t mx(uint32_t z, uint32_t y, uint32_t sum, uint32_t p, uint32_t e,
   return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
-
 enum class Cipher { Tea, Xxtea };
 
 // The byte mixed into a tail byte at position 0..6 for this key and cipher.
@@ -52,7 +51,7 @@ uint8_t tailMask(Cipher cipher, const int32_t* key, int position);
 // of the run inside the span are deciphered, and its tail bytes (when tail is
 // true) with the positions they have in the whole run. This lets a partial
 // read decipher only the blocks it needs.
-void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength,
-                size_t totalLength, const int32_t* key, bool tail);
+void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength, size_t totalLength,
+                const int32_t* key, bool tail);
 
 }  // namespace npk_detail

@@ -1,5 +1,4 @@
 #include "npk.h"
-
 #include "npk_settings.h"
 
 // The key the game's package was built with; a setting of the build.

@@ -19,16 +19,16 @@ struct Threshold {
 
 // Rows whose condition is "the key's value is at least the limit".
 constexpr Threshold kThresholds[] = {
-    {kKeyOvergameCount, 12, {10, 100, 500, 1000}, 4},
-    {kKeyChuiziAllUseCount, 25, {5, 20, 50}, 3},
-    {kKeyRollbackAllUseCount, 28, {5, 20, 50}, 3},
-    {kKeyDeleteAllUseCount, 31, {5, 50, 100}, 3},
+    {kKeyOvergameCount, 12, {10, 100, 500, 1000}, 4},    {kKeyChuiziAllUseCount, 25, {5, 20, 50}, 3},
+    {kKeyRollbackAllUseCount, 28, {5, 20, 50}, 3},       {kKeyDeleteAllUseCount, 31, {5, 50, 100}, 3},
     {kKeyOvergameSingleCount, 35, {1, 10, 100, 500}, 4},
 };
 
 constexpr int kBestScoreLimits[] = {1000, 3000, 5000, 10000, 15000, 20000, 30000};
 
-void report(int row) { MySdkTool::getMySdkTool()->ReportAchievement(achievementId(row)); }
+void report(int row) {
+  MySdkTool::getMySdkTool()->ReportAchievement(achievementId(row));
+}
 
 void reportThreshold(const Threshold& t) {
   const int value = eng::SettingsStore::instance().getInt(t.key);
@@ -54,8 +54,8 @@ void submitAchievements() {
   }
   reportThreshold(kThresholds[0]);  // rows 12-15
   // Rows 16-22: the best score of either mode, stored or reached this launch.
-  const int best = std::max({store.getInt(kKeyMaxScore), rp->classicLaunchBest,
-                             store.getInt(kKeyMaxScoreSingle), rp->singleLaunchBest});
+  const int best = std::max(
+      {store.getInt(kKeyMaxScore), rp->classicLaunchBest, store.getInt(kKeyMaxScoreSingle), rp->singleLaunchBest});
   for (int i = 0; i < 7; ++i) {
     if (best >= kBestScoreLimits[i]) report(16 + i);
   }

@@ -85,12 +85,9 @@ struct Product {
   const char* amount;
 };
 constexpr Product kProducts[] = {
-    {MySdkTool::kProductIds[0], "No ads", "1.99"},
-    {MySdkTool::kProductIds[1], "Double coins", "2.99"},
-    {MySdkTool::kProductIds[2], "1000 coins", "0.99"},
-    {MySdkTool::kProductIds[3], "4000 coins", "2.99"},
-    {MySdkTool::kProductIds[4], "8000 coins", "4.99"},
-    {MySdkTool::kProductIds[5], "20000 coins", "9.99"},
+    {MySdkTool::kProductIds[0], "No ads", "1.99"},       {MySdkTool::kProductIds[1], "Double coins", "2.99"},
+    {MySdkTool::kProductIds[2], "1000 coins", "0.99"},   {MySdkTool::kProductIds[3], "4000 coins", "2.99"},
+    {MySdkTool::kProductIds[4], "8000 coins", "4.99"},   {MySdkTool::kProductIds[5], "20000 coins", "9.99"},
     {MySdkTool::kProductIds[6], "40000 coins", "16.99"},
 };
 
@@ -291,7 +288,9 @@ DesktopSdk::~DesktopSdk() {
   }
 }
 
-double DesktopSdk::now() const { return eng::Clock::instance().frameTime(); }
+double DesktopSdk::now() const {
+  return eng::Clock::instance().frameTime();
+}
 
 void DesktopSdk::ensurePumping() {
   // The director's reset drops every schedule; asking again is harmless.
@@ -390,8 +389,8 @@ eng::JavaValue DesktopSdk::dispatchSdk(const eng::JavaCall& call, eng::JavaType 
   } else if (m == "QZTt") {
     open("micro-blog account", "https://twitter.com/" + encode(stringArg(call, 0)));
   } else if (m == "QZOpSo") {
-    open("store page", std::string("https://play.google.com/store/apps/details?id=") +
-                           encode(sdkconfig::kStorePackageName));
+    open("store page",
+         std::string("https://play.google.com/store/apps/details?id=") + encode(sdkconfig::kStorePackageName));
   } else if (m == "QZgVeN") {
     return options_.versionName;
   } else if (m == "sGRRlt") {
@@ -429,11 +428,18 @@ void DesktopSdk::start() {
   loadState();
   bool ask = false;
   switch (options_.consent) {
-    case DesktopSdkOptions::Consent::Auto: ask = !consent_; break;
-    case DesktopSdkOptions::Consent::Ask: ask = true; break;
-    case DesktopSdkOptions::Consent::Skip: ask = false; break;
+    case DesktopSdkOptions::Consent::Auto:
+      ask = !consent_;
+      break;
+    case DesktopSdkOptions::Consent::Ask:
+      ask = true;
+      break;
+    case DesktopSdkOptions::Consent::Skip:
+      ask = false;
+      break;
   }
-  later(ask ? "consent dialog wanted" : "no consent dialog", [ask] { callSdkSlot(g_showGDPRDialog, ask ? 1 : 0, "", ""); });
+  later(ask ? "consent dialog wanted" : "no consent dialog",
+        [ask] { callSdkSlot(g_showGDPRDialog, ask ? 1 : 0, "", ""); });
 }
 
 void DesktopSdk::copyAsset(const std::string& asset, const std::string& dest) {
@@ -473,7 +479,9 @@ bool DesktopSdk::canShowInterstitial(int interval) const {
   return interval <= 0 || now() - lastInterstitialEnd_ >= interval;
 }
 
-eng::SimulatedAdOverlay* DesktopSdk::currentAd() const { return ad_.get(); }
+eng::SimulatedAdOverlay* DesktopSdk::currentAd() const {
+  return ad_.get();
+}
 
 bool DesktopSdk::showAd(AdKind kind) {
   if (kind == AdKind::Video && !isVideoReady()) return false;
@@ -531,8 +539,8 @@ void DesktopSdk::purchase(const std::string& productId) {
   }
   eng::Scene* scene = eng::Director::instance().getRunningScene();
   const Product* product = productOf(productId);
-  std::string message = product ? std::string(product->label) + " for " + options_.currency + product->amount
-                                : "Unknown product";
+  std::string message =
+      product ? std::string(product->label) + " for " + options_.currency + product->amount : "Unknown product";
   eng::StandInDialog* dialog =
       scene ? eng::StandInDialog::create("Confirm your purchase", message, "Buy", "Cancel", kFont) : nullptr;
   if (!dialog) {

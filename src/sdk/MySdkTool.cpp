@@ -74,11 +74,19 @@ int MySdkTool::myIsBigAdAvailableWithPlacementInterval(int, int interval) {
   return interval == 0 ? isCanShowInterstitialGroup() : isCanShowInterstitialGroupInterval(interval);
 }
 
-int MySdkTool::myIfSucFetchIncentivizedVideoWithPlacement(int) { return isCanShowRewardVideoGroup(); }
-void MySdkTool::myShowIncentivizedVideoWithPlacement(int) { showRewardVideoGroup(); }
-void MySdkTool::myRemoveBanner() { removeBanner(); }
+int MySdkTool::myIfSucFetchIncentivizedVideoWithPlacement(int) {
+  return isCanShowRewardVideoGroup();
+}
+void MySdkTool::myShowIncentivizedVideoWithPlacement(int) {
+  showRewardVideoGroup();
+}
+void MySdkTool::myRemoveBanner() {
+  removeBanner();
+}
 
-void MySdkTool::myPurchase(const char* productId, int n) { purchase(productId, n); }
+void MySdkTool::myPurchase(const char* productId, int n) {
+  purchase(productId, n);
+}
 void MySdkTool::myRestore() {}
 
 void MySdkTool::mySubmitScore(int, int) {
@@ -113,30 +121,49 @@ void MySdkTool::mySubmitMaxNumber() {
   }
 }
 
-void MySdkTool::myShowLeaderboard() { showLeaderboard(sdkconfig::kClassicLeaderboardId); }
-void MySdkTool::myShowGameCenter() { showGameCenter(); }
-void MySdkTool::myLoginGameCenter() { authenticateLocalPlayer(); }
+void MySdkTool::myShowLeaderboard() {
+  showLeaderboard(sdkconfig::kClassicLeaderboardId);
+}
+void MySdkTool::myShowGameCenter() {
+  showGameCenter();
+}
+void MySdkTool::myLoginGameCenter() {
+  authenticateLocalPlayer();
+}
 void MySdkTool::AuthenticateLocalPlayer() {}
-void MySdkTool::ReportAchievement(const char* achievementId) { reportAchievement(achievementId); }
-void MySdkTool::ShowAchievements() { showAchievements(); }
+void MySdkTool::ReportAchievement(const char* achievementId) {
+  reportAchievement(achievementId);
+}
+void MySdkTool::ShowAchievements() {
+  showAchievements();
+}
 
-void MySdkTool::myShowRateApp() { rateAppSystem(sdkconfig::kStorePackageName, sdkconfig::kRatingStoreId); }
-void MySdkTool::myFacebook() { faceBook(sdkconfig::kFacebookPage, sdkconfig::kFacebookPageId); }
-void MySdkTool::myTwitter() { twitter(sdkconfig::kTwitterAccount); }
-void MySdkTool::myInstagram() { instagram(sdkconfig::kInstagramAccount); }
-void MySdkTool::showStoreAllApps() { openStore(); }
+void MySdkTool::myShowRateApp() {
+  rateAppSystem(sdkconfig::kStorePackageName, sdkconfig::kRatingStoreId);
+}
+void MySdkTool::myFacebook() {
+  faceBook(sdkconfig::kFacebookPage, sdkconfig::kFacebookPageId);
+}
+void MySdkTool::myTwitter() {
+  twitter(sdkconfig::kTwitterAccount);
+}
+void MySdkTool::myInstagram() {
+  instagram(sdkconfig::kInstagramAccount);
+}
+void MySdkTool::showStoreAllApps() {
+  openStore();
+}
 
 std::string MySdkTool::shareText(int best) {
-  return "I got " + std::to_string(best) + " points in #" + kProductName + " Can you beat me?" +
-         sdkconfig::kShareLink;
+  return "I got " + std::to_string(best) + " points in #" + kProductName + " Can you beat me?" + sdkconfig::kShareLink;
 }
 
 void MySdkTool::myShareApp(const char*) {
   if (!shareIdle) return;
   shareIdle = false;
   const auto& store = eng::SettingsStore::instance();
-  const int best = RuntimeParam::getInstance()->gameMode == 1 ? store.getInt(kKeyMaxScoreSingle)
-                                                               : store.getInt(kKeyMaxScore);
+  const int best =
+      RuntimeParam::getInstance()->gameMode == 1 ? store.getInt(kKeyMaxScoreSingle) : store.getInt(kKeyMaxScore);
   const std::string text = shareText(best);
   shareAppAllUrl(text.c_str(), "", sdkconfig::kStorePackageName, sdkconfig::kShareStoreId);
   shareIdle = true;
@@ -166,8 +193,8 @@ eng::RefPtr<eng::RenderTexture> MySdkTool::screenShoot() {
     target->visit(background);
   }
   const auto& store = eng::SettingsStore::instance();
-  const int tile = RuntimeParam::getInstance()->gameMode == 1 ? store.getInt(kKeyMaxNumberSingle)
-                                                              : store.getInt(kKeyMaxNumber);
+  const int tile =
+      RuntimeParam::getInstance()->gameMode == 1 ? store.getInt(kKeyMaxNumberSingle) : store.getInt(kKeyMaxNumber);
   if (eng::Label* number = eng::Label::createWithTTF(std::to_string(tile), "Font/ARIALNB_0.TTF", 100)) {
     number->setAnchorPoint({0.5f, 0.5f});
     number->setRotation(-6);
@@ -180,9 +207,15 @@ eng::RefPtr<eng::RenderTexture> MySdkTool::screenShoot() {
   return target;
 }
 
-void MySdkTool::SetGDPRResult(int result) { setGDPRResult(result); }
-bool MySdkTool::isGDPROK() { return isGDPRRegion() == 1; }
-int MySdkTool::myCheckAttPopUp() { return 0; }
+void MySdkTool::SetGDPRResult(int result) {
+  setGDPRResult(result);
+}
+bool MySdkTool::isGDPROK() {
+  return isGDPRRegion() == 1;
+}
+int MySdkTool::myCheckAttPopUp() {
+  return 0;
+}
 
 void MySdkTool::myCheckAttState() {
   if (attState != 0) return;
@@ -195,16 +228,30 @@ void MySdkTool::myCheckAttState() {
   }
 }
 
-void MySdkTool::myAttRequestATT() { attState = 3; }
+void MySdkTool::myAttRequestATT() {
+  attState = 3;
+}
 void MySdkTool::myAttChoiceResult(int) {}
 
-void MySdkTool::myAddDayStartLevel() { addDayStartLevel(); }
-void MySdkTool::myAddDayCompleteLevel() { addDayCompleteLevel(); }
-void MySdkTool::mySucPassLevel() { sucPassLevel(); }
+void MySdkTool::myAddDayStartLevel() {
+  addDayStartLevel();
+}
+void MySdkTool::myAddDayCompleteLevel() {
+  addDayCompleteLevel();
+}
+void MySdkTool::mySucPassLevel() {
+  sucPassLevel();
+}
 
-bool MySdkTool::myIsIphoneX() { return isIphoneX() != 0; }
-void MySdkTool::InitLocalVideo(const char* name, int a, int b) { initLocalVideo(name, a, b); }
-bool MySdkTool::IfSucFetchLocalVideo() { return ifSucFetchLocalVideo() != 0; }
+bool MySdkTool::myIsIphoneX() {
+  return isIphoneX() != 0;
+}
+void MySdkTool::InitLocalVideo(const char* name, int a, int b) {
+  initLocalVideo(name, a, b);
+}
+bool MySdkTool::IfSucFetchLocalVideo() {
+  return ifSucFetchLocalVideo() != 0;
+}
 void MySdkTool::ShowLocalVideo() {
   RuntimeParam::pauseBgMusic();
   showLocalVideo();

@@ -30,9 +30,8 @@ class MySdkTool {
   static bool IsGetGDPRCallBack;
 
   static constexpr std::array<const char*, 7> kProductIds = {
-      "com.palvetta.quillon.noads01",  "com.palvetta.quillon.doublecoins01",
-      "com.palvetta.quillon.1kcoins01", "com.palvetta.quillon.4kcoins01",
-      "com.palvetta.quillon.8kcoins01", "com.palvetta.quillon.2wcoins01",
+      "com.palvetta.quillon.noads01",   "com.palvetta.quillon.doublecoins01", "com.palvetta.quillon.1kcoins01",
+      "com.palvetta.quillon.4kcoins01", "com.palvetta.quillon.8kcoins01",     "com.palvetta.quillon.2wcoins01",
       "com.palvetta.quillon.4wcoins"};
 
   // 0 not asked, 1 asked and no prompt needed, 2 prompt wanted, 3 prompt requested.

@@ -9,12 +9,20 @@ WebToolTextCallBack openWebStateCallBack = nullptr;
 WebToolTextCallBack deletePlayerDataCallBack = nullptr;
 WebToolTextCallBack openEmailCallBack = nullptr;
 
-void setOpenWebStateCallBack(WebToolTextCallBack handler) { openWebStateCallBack = handler; }
-void setDeletePlayerDataCallBack(WebToolTextCallBack handler) { deletePlayerDataCallBack = handler; }
-void setOpenEmailCallBack(WebToolTextCallBack handler) { openEmailCallBack = handler; }
+void setOpenWebStateCallBack(WebToolTextCallBack handler) {
+  openWebStateCallBack = handler;
+}
+void setDeletePlayerDataCallBack(WebToolTextCallBack handler) {
+  deletePlayerDataCallBack = handler;
+}
+void setOpenEmailCallBack(WebToolTextCallBack handler) {
+  openEmailCallBack = handler;
+}
 
 namespace {
-std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+std::string text(const char* s) {
+  return s ? std::string(s) : std::string();
+}
 }  // namespace
 
 void openPrivacyWeb(const char* a, const char* consent, const char* b, const char* pageUrl) {
@@ -23,4 +31,6 @@ void openPrivacyWeb(const char* a, const char* consent, const char* b, const cha
                       {text(a), text(consent), text(b), text(pageUrl)});
 }
 
-void closeHtml() { eng::callStaticVoid(kWebToolClass, "closeHtml", "()V"); }
+void closeHtml() {
+  eng::callStaticVoid(kWebToolClass, "closeHtml", "()V");
+}

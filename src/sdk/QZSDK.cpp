@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+std::string text(const char* s) {
+  return s ? std::string(s) : std::string();
+}
 
 std::vector<std::string> textList(const char* const* ids, int count) {
   std::vector<std::string> out;
@@ -23,8 +25,7 @@ void callVoid(const char* method, const char* signature, std::initializer_list<e
 int callInt(const char* method, const char* signature, std::initializer_list<eng::JavaValue> args = {}) {
   return eng::callStaticInt(kQZSDKClass, method, signature, args);
 }
-std::string callString(const char* method, const char* signature,
-                       std::initializer_list<eng::JavaValue> args = {}) {
+std::string callString(const char* method, const char* signature, std::initializer_list<eng::JavaValue> args = {}) {
   return eng::callStaticString(kQZSDKClass, method, signature, args);
 }
 
@@ -39,25 +40,49 @@ void initInterstitialGroup(const char* const* ids, int count) {
 void initRewardVideoGroup(const char* const* ids, int count) {
   callVoid("iRVG", "([Ljava/lang/String;)V", {textList(ids, count)});
 }
-std::string showInterstitialGroup() { return callString("shIG", "()Ljava/lang/String;"); }
+std::string showInterstitialGroup() {
+  return callString("shIG", "()Ljava/lang/String;");
+}
 std::string showInterstitialGroupInterval(int interval) {
   return callString("shIGI", "(I)Ljava/lang/String;", {interval});
 }
-int isCanShowInterstitialGroup() { return callInt("iCSIG", "()I"); }
-int isCanShowInterstitialGroupInterval(int interval) { return callInt("iCSIGI", "(I)I", {interval}); }
-int isCanShowRewardVideoGroup() { return callInt("iCSRVG", "()I"); }
-void showRewardVideoGroup() { callVoid("shRVG", "()V"); }
-void showBanner() { callVoid("shB", "()V"); }
-void removeBanner() { callVoid("rvB", "()V"); }
+int isCanShowInterstitialGroup() {
+  return callInt("iCSIG", "()I");
+}
+int isCanShowInterstitialGroupInterval(int interval) {
+  return callInt("iCSIGI", "(I)I", {interval});
+}
+int isCanShowRewardVideoGroup() {
+  return callInt("iCSRVG", "()I");
+}
+void showRewardVideoGroup() {
+  callVoid("shRVG", "()V");
+}
+void showBanner() {
+  callVoid("shB", "()V");
+}
+void removeBanner() {
+  callVoid("rvB", "()V");
+}
 
 void submitScoreToCatagory(int score, const char* board) {
   callVoid("sbScTC", "(ILjava/lang/String;)V", {score, text(board)});
 }
-void showLeaderboard(const char* board) { callVoid("shLb", "(Ljava/lang/String;)V", {text(board)}); }
-void showGameCenter() { callVoid("shGC", "()V"); }
-void authenticateLocalPlayer() { callVoid("gcahLP", "()V"); }
-void reportAchievement(const char* id) { callVoid("rtAm", "(Ljava/lang/String;)V", {text(id)}); }
-void showAchievements() { callVoid("shAm", "()V"); }
+void showLeaderboard(const char* board) {
+  callVoid("shLb", "(Ljava/lang/String;)V", {text(board)});
+}
+void showGameCenter() {
+  callVoid("shGC", "()V");
+}
+void authenticateLocalPlayer() {
+  callVoid("gcahLP", "()V");
+}
+void reportAchievement(const char* id) {
+  callVoid("rtAm", "(Ljava/lang/String;)V", {text(id)});
+}
+void showAchievements() {
+  callVoid("shAm", "()V");
+}
 
 void purchase(const char* productId, int n) {
   callVoid("QZpae", "(Ljava/lang/String;I)V", {text(productId), n});
@@ -81,30 +106,58 @@ void sendMailUrl(const char* to, const char* a, const char* subject, const char*
   callVoid("sdMaU", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
            {text(to), text(a), text(subject), text(b)});
 }
-std::string getVersionName() { return callString("QZgVeN", "()Ljava/lang/String;"); }
+std::string getVersionName() {
+  return callString("QZgVeN", "()Ljava/lang/String;");
+}
 void faceBook(const char* page, const char* pageId) {
   callVoid("QZFB", "(Ljava/lang/String;Ljava/lang/String;)V", {text(page), text(pageId)});
 }
-void instagram(const char* account) { callVoid("QZIg", "(Ljava/lang/String;)V", {text(account)}); }
-void twitter(const char* account) { callVoid("QZTt", "(Ljava/lang/String;)V", {text(account)}); }
+void instagram(const char* account) {
+  callVoid("QZIg", "(Ljava/lang/String;)V", {text(account)});
+}
+void twitter(const char* account) {
+  callVoid("QZTt", "(Ljava/lang/String;)V", {text(account)});
+}
 
 void copyFileFromAssetsToSDCard(const char* asset, const char* dest) {
   callVoid("cFFATSDC", "(Ljava/lang/String;Ljava/lang/String;)V", {text(asset), text(dest)});
 }
 
-void addDayStartLevel() { callVoid("aDStLl", "()V"); }
-void addDayCompleteLevel() { callVoid("aDClLl", "()V"); }
-void sucPassLevel() { callVoid("SPLl", "()V"); }
+void addDayStartLevel() {
+  callVoid("aDStLl", "()V");
+}
+void addDayCompleteLevel() {
+  callVoid("aDClLl", "()V");
+}
+void sucPassLevel() {
+  callVoid("SPLl", "()V");
+}
 
-void setGDPRResult(int result) { callVoid("sGRRlt", "(I)V", {result}); }
-int isGDPRRegion() { return callInt("isGDPRRegion", "()I"); }
-void clearQZSDKAllData() { callVoid("crAlDt", "()V"); }
+void setGDPRResult(int result) {
+  callVoid("sGRRlt", "(I)V", {result});
+}
+int isGDPRRegion() {
+  return callInt("isGDPRRegion", "()I");
+}
+void clearQZSDKAllData() {
+  callVoid("crAlDt", "()V");
+}
 
 void initLocalVideo(const char* name, int a, int b) {
   callVoid("itLlV", "(Ljava/lang/String;II)V", {text(name), a, b});
 }
-int ifSucFetchLocalVideo() { return callInt("iScLV", "()I"); }
-void showLocalVideo() { callVoid("swLV", "()V"); }
-int getBannerHeightPx() { return callInt("gBHPx", "()I"); }
-int isIphoneX() { return callInt("iIneX", "()I"); }
-void openStore() { callVoid("QZOpSo", "()V"); }
+int ifSucFetchLocalVideo() {
+  return callInt("iScLV", "()I");
+}
+void showLocalVideo() {
+  callVoid("swLV", "()V");
+}
+int getBannerHeightPx() {
+  return callInt("gBHPx", "()I");
+}
+int isIphoneX() {
+  return callInt("iIneX", "()I");
+}
+void openStore() {
+  callVoid("QZOpSo", "()V");
+}

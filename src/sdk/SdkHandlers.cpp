@@ -14,7 +14,9 @@
 
 namespace {
 
-const char* orEmpty(const char* s) { return s ? s : ""; }
+const char* orEmpty(const char* s) {
+  return s ? s : "";
+}
 
 // Index of `productId` in MySdkTool::buyIds, or -1.
 int productIndex(const char* productId) {
@@ -39,7 +41,9 @@ void addMoney(int amount) {
   store.setInt(kKeyMoney, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
 }
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 
@@ -59,12 +63,24 @@ void finishRewardADCallBack(const char*) {
   RuntimeParam::resumeBgMusicIfOn();
   RuntimeParam* rp = RuntimeParam::getInstance();
   switch (rp->rewardPurpose) {
-    case 0: rp->coinsGiftDoublePending = true; break;
-    case 1: rp->storeVideoRewardPending = true; break;
-    case 2: rp->overDoublePending = true; break;
-    case 3: rp->giftBoxRewardPending = true; break;
-    case 4: rp->beforeOverRewardDone = true; break;
-    default: eng::logf("rewarded video finished for unknown purpose %d", rp->rewardPurpose); break;
+    case 0:
+      rp->coinsGiftDoublePending = true;
+      break;
+    case 1:
+      rp->storeVideoRewardPending = true;
+      break;
+    case 2:
+      rp->overDoublePending = true;
+      break;
+    case 3:
+      rp->giftBoxRewardPending = true;
+      break;
+    case 4:
+      rp->beforeOverRewardDone = true;
+      break;
+    default:
+      eng::logf("rewarded video finished for unknown purpose %d", rp->rewardPurpose);
+      break;
   }
   rp->waitingForAd = false;
 }
@@ -78,7 +94,9 @@ void notFinishRewardADCallBack(const char*) {
   rp->waitingForAd = false;
 }
 
-void LocalVideoCloseCallBack() { RuntimeParam::resumeBgMusicIfOn(); }
+void LocalVideoCloseCallBack() {
+  RuntimeParam::resumeBgMusicIfOn();
+}
 
 void purchaseCallBack(const char* productId, bool success, bool) {
   eng::logf("------------purchaseCallBack---------------ret_success_purchaseid:%s, ifpurchase_success:%d",
@@ -101,14 +119,13 @@ void purchaseCallBack(const char* productId, bool success, bool) {
 }
 
 void getProductPriceCallBack(const char* productId, const char* a, const char* b, bool success) {
-  eng::logf("------------getProductPriceCallBack---------------%s----%s---%s----%d", orEmpty(productId),
-            orEmpty(a), orEmpty(b), success ? 1 : 0);
+  eng::logf("------------getProductPriceCallBack---------------%s----%s---%s----%d", orEmpty(productId), orEmpty(a),
+            orEmpty(b), success ? 1 : 0);
   if (!success) return;
   RuntimeParam* rp = RuntimeParam::getInstance();
   const int index = productIndex(productId);
   if (index >= 0) {
-    rp->productPrices[static_cast<std::size_t>(priceSlotOfProduct(index))] =
-        std::string(orEmpty(b)) + orEmpty(a);
+    rp->productPrices[static_cast<std::size_t>(priceSlotOfProduct(index))] = std::string(orEmpty(b)) + orEmpty(a);
   }
   for (std::string& price : rp->productPrices) price = trimPriceText(price);
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string utf8(JNIEnv* env, jstring s) { return eng::javaStringToUtf8(env, s); }
+std::string utf8(JNIEnv* env, jstring s) {
+  return eng::javaStringToUtf8(env, s);
+}
 
 }  // namespace
 
@@ -38,13 +40,15 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     const std::string copy = utf8(env, text); \
     callSdkSlot(slot, copy.c_str());          \
   }
-#define SDK_NATIVE_INT_TO_SLOT(method, slot) \
-  SDK_NATIVE(method, jint value) {           \
-    (void)env;                               \
+#define SDK_NATIVE_INT_TO_SLOT(method, slot)    \
+  SDK_NATIVE(method, jint value) {              \
+    (void)env;                                  \
     callSdkSlot(slot, static_cast<int>(value)); \
   }
 #define SDK_NATIVE_NOTHING(method) \
-  SDK_NATIVE(method) { (void)env; }
+  SDK_NATIVE(method) {             \
+    (void)env;                     \
+  }
 
 SDK_NATIVE(nativeSetInitEnvironment, jobject context) {
   (void)env;
@@ -144,12 +148,11 @@ extern "C" JNIEXPORT void JNICALL TESSARY_ACTIVITY_NATIVE(nativeLauncherBugCallB
 }
 
 // The privacy web view's three reports.
-#define WEBTOOL_NATIVE_TEXT_TO_SLOT(method, slot)                                            \
-  extern "C" JNIEXPORT void JNICALL TESSARY_WEBTOOL_NATIVE(method)(JNIEnv * env, jclass, \
-                                                                   jstring text) {       \
-    if (!slot) return;                                                                   \
-    const std::string copy = utf8(env, text);                                            \
-    slot(copy.c_str());                                                                  \
+#define WEBTOOL_NATIVE_TEXT_TO_SLOT(method, slot)                                                        \
+  extern "C" JNIEXPORT void JNICALL TESSARY_WEBTOOL_NATIVE(method)(JNIEnv * env, jclass, jstring text) { \
+    if (!slot) return;                                                                                   \
+    const std::string copy = utf8(env, text);                                                            \
+    slot(copy.c_str());                                                                                  \
   }
 WEBTOOL_NATIVE_TEXT_TO_SLOT(openWebState, openWebStateCallBack)
 WEBTOOL_NATIVE_TEXT_TO_SLOT(deletePlayerData, deletePlayerDataCallBack)

@@ -21,7 +21,7 @@ class gdprLayer : public eng::Layer {
   gdprLayer() = default;
 
  private:
-  eng::Node* layout_ = nullptr;              // a child
-  eng::Node* image3_ = nullptr;              // inside the layout
-  eng::ui::Widget* btnContinue_ = nullptr;   // inside "Image_3"
+  eng::Node* layout_ = nullptr;             // a child
+  eng::Node* image3_ = nullptr;             // inside the layout
+  eng::ui::Widget* btnContinue_ = nullptr;  // inside "Image_3"
 };

@@ -2,9 +2,9 @@
 
 #include "board/gameLayer.h"
 #include "io/SettingsStore.h"
+#include "npk/NPKHelper.h"
 #include "scene/Director.h"
 #include "scene/SpriteFrameCache.h"
-#include "npk/NPKHelper.h"
 #include "sdk/AttLayer.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/gdprLayer.h"
@@ -137,9 +137,9 @@ void HelloWorld::creditWaitingRewards() {
 HelloWorld::BackResult HelloWorld::handleBackKey() {
   RuntimeParam* rp = RuntimeParam::getInstance();
   if (rp->waitAdOpen || rp->beforeOverOpen || !rp->gameInputEnabled) return BackResult::Ignored;
-  bool* const order[] = {&rp->setOpen,       &rp->lockOpen,      &rp->helpPageOpen, &rp->pauseOpen,
-                         &rp->coinGift1Open, &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
-                         &rp->gameCenterOpen, &rp->storeOpen,    &rp->rateOpen,     &rp->overOpen};
+  bool* const order[] = {&rp->setOpen,        &rp->lockOpen,      &rp->helpPageOpen,  &rp->pauseOpen,
+                         &rp->coinGift1Open,  &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
+                         &rp->gameCenterOpen, &rp->storeOpen,     &rp->rateOpen,      &rp->overOpen};
   for (bool* flag : order) {
     if (*flag) {
       // The popup sees its flag cleared on its next frame and closes itself.

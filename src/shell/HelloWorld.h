@@ -32,11 +32,16 @@ class HelloWorld : public eng::Layer {
 
   static constexpr float kGiftCheckInterval = 0.5f;
   // The pictures loaded from the resource package once per process, in order.
-  static constexpr const char* kPackagedPictures[] = {
-      "UI/uiwood1.png",   "UI/uiwood2.png",     "UI/uiwood3.png",    "UI/uiwood4.png",      "UI/uiwood5.png",
-      "UI/uiwood6.png",   "UI/uiwood7.png",     "UI/hexagonWood.png", "spine/finger.png",   "Bomb/Bomb.png",
-      "combo/combo.png",  "Delete/DeleteBtn.png", "Gift/gift.png",    "jc_Delete/Delete.png", "lihua/Red.png",
-      "Loading/loading.png", "M/M.png",         "P/P.png",           "Return/Return.png"};
+  static constexpr const char* kPackagedPictures[] = {"UI/uiwood1.png",   "UI/uiwood2.png",
+                                                      "UI/uiwood3.png",   "UI/uiwood4.png",
+                                                      "UI/uiwood5.png",   "UI/uiwood6.png",
+                                                      "UI/uiwood7.png",   "UI/hexagonWood.png",
+                                                      "spine/finger.png", "Bomb/Bomb.png",
+                                                      "combo/combo.png",  "Delete/DeleteBtn.png",
+                                                      "Gift/gift.png",    "jc_Delete/Delete.png",
+                                                      "lihua/Red.png",    "Loading/loading.png",
+                                                      "M/M.png",          "P/P.png",
+                                                      "Return/Return.png"};
   static constexpr int kConsentZ = 999999;
   static constexpr int kTrackingZ = 99999;
 

@@ -29,9 +29,13 @@ void RuntimeParam::resetForTests() {
   new (rp) RuntimeParam();
 }
 
-bool RuntimeParam::getCanShowATT() { return canShowATT; }
+bool RuntimeParam::getCanShowATT() {
+  return canShowATT;
+}
 
-void RuntimeParam::setCanShowATT(bool canShow) { canShowATT = canShow; }
+void RuntimeParam::setCanShowATT(bool canShow) {
+  canShowATT = canShow;
+}
 
 void RuntimeParam::overRefreshParam() {
   eng::FileUtils& files = eng::FileUtils::instance();
@@ -56,11 +60,17 @@ void RuntimeParam::overRefreshParam() {
   }
 }
 
-void RuntimeParam::playBgMusic() { eng::AudioEngine::instance().playBackgroundMusic(kBgMusicFile, true); }
+void RuntimeParam::playBgMusic() {
+  eng::AudioEngine::instance().playBackgroundMusic(kBgMusicFile, true);
+}
 
-void RuntimeParam::pauseBgMusic() { eng::AudioEngine::instance().pauseBackgroundMusic(); }
+void RuntimeParam::pauseBgMusic() {
+  eng::AudioEngine::instance().pauseBackgroundMusic();
+}
 
-void RuntimeParam::resumeBgMusic() { eng::AudioEngine::instance().resumeBackgroundMusic(); }
+void RuntimeParam::resumeBgMusic() {
+  eng::AudioEngine::instance().resumeBackgroundMusic();
+}
 
 void RuntimeParam::resumeBgMusicIfOn() {
   if (!eng::SettingsStore::instance().getBool(kKeyBgmusic)) resumeBgMusic();
@@ -98,22 +108,60 @@ bool RuntimeParam::toggleSoundSwitch() {
   return wasOff;
 }
 
-void RuntimeParam::playBtnEffect() { playEffectIfOn("Ogg/audio_btn.ogg"); }
-void RuntimeParam::playTapEffect() { playEffectIfOn("Ogg/audio_tap.ogg"); }
-void RuntimeParam::playDragEffect() { playEffectIfOn("Ogg/audio_drag.ogg"); }
-void RuntimeParam::playPutEffect() { playEffectIfOn("Ogg/audio_put.ogg"); }
-void RuntimeParam::playNoputEffect() { playEffectIfOn("Ogg/audio_noput.ogg"); }
-void RuntimeParam::playAddEffect() { playEffectIfOn("Ogg/audio_add.ogg"); }
-void RuntimeParam::playCombo1Effect() { playEffectIfOn("Ogg/audio_combo1.ogg"); }
-void RuntimeParam::playCombo2Effect() { playEffectIfOn("Ogg/audio_combo2.ogg"); }
-void RuntimeParam::playNoworkEffect() { playEffectIfOn("Ogg/audio_nowork.ogg"); }
-void RuntimeParam::playFailedEffect() { playEffectIfOn("Ogg/audio_failed.ogg"); }
-void RuntimeParam::playShareEffect() { playEffectIfOn("Ogg/audio_share.ogg"); }
-void RuntimeParam::playNewrecordEffect() { playEffectIfOn("Ogg/audio_newrecord.ogg"); }
-void RuntimeParam::playChuiziEffect() { playEffectIfOn("Ogg/pop.ogg"); }
-void RuntimeParam::playRollbackEffect() { playEffectIfOn("Ogg/back.ogg"); }
-void RuntimeParam::playLackCoinEffect() { playEffectIfOn("Ogg/lack_coin.ogg"); }
-void RuntimeParam::playAddCoinEffect() { playEffectIfOn("Ogg/add_coin.ogg"); }
-void RuntimeParam::playBeginGameEffect() { playEffectIfOn("Ogg/transfer.ogg"); }
-void RuntimeParam::playDeleteEffect() { playEffectIfOn("Ogg/throw.ogg"); }
-void RuntimeParam::playOpenGiftBoxEffect() { playEffectIfOn("Ogg/reward.ogg"); }
+void RuntimeParam::playBtnEffect() {
+  playEffectIfOn("Ogg/audio_btn.ogg");
+}
+void RuntimeParam::playTapEffect() {
+  playEffectIfOn("Ogg/audio_tap.ogg");
+}
+void RuntimeParam::playDragEffect() {
+  playEffectIfOn("Ogg/audio_drag.ogg");
+}
+void RuntimeParam::playPutEffect() {
+  playEffectIfOn("Ogg/audio_put.ogg");
+}
+void RuntimeParam::playNoputEffect() {
+  playEffectIfOn("Ogg/audio_noput.ogg");
+}
+void RuntimeParam::playAddEffect() {
+  playEffectIfOn("Ogg/audio_add.ogg");
+}
+void RuntimeParam::playCombo1Effect() {
+  playEffectIfOn("Ogg/audio_combo1.ogg");
+}
+void RuntimeParam::playCombo2Effect() {
+  playEffectIfOn("Ogg/audio_combo2.ogg");
+}
+void RuntimeParam::playNoworkEffect() {
+  playEffectIfOn("Ogg/audio_nowork.ogg");
+}
+void RuntimeParam::playFailedEffect() {
+  playEffectIfOn("Ogg/audio_failed.ogg");
+}
+void RuntimeParam::playShareEffect() {
+  playEffectIfOn("Ogg/audio_share.ogg");
+}
+void RuntimeParam::playNewrecordEffect() {
+  playEffectIfOn("Ogg/audio_newrecord.ogg");
+}
+void RuntimeParam::playChuiziEffect() {
+  playEffectIfOn("Ogg/pop.ogg");
+}
+void RuntimeParam::playRollbackEffect() {
+  playEffectIfOn("Ogg/back.ogg");
+}
+void RuntimeParam::playLackCoinEffect() {
+  playEffectIfOn("Ogg/lack_coin.ogg");
+}
+void RuntimeParam::playAddCoinEffect() {
+  playEffectIfOn("Ogg/add_coin.ogg");
+}
+void RuntimeParam::playBeginGameEffect() {
+  playEffectIfOn("Ogg/transfer.ogg");
+}
+void RuntimeParam::playDeleteEffect() {
+  playEffectIfOn("Ogg/throw.ogg");
+}
+void RuntimeParam::playOpenGiftBoxEffect() {
+  playEffectIfOn("Ogg/reward.ogg");
+}

@@ -21,13 +21,13 @@
 #include "platform/jni/RecordingJavaBridge.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
+#include "scene/Scene.h"
 #include "scene/SkeletonAnimation.h"
 #include "scene/TextureCache.h"
-#include "ui/LayoutLoader.h"
-#include "scene/Scene.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
 #include "testing/Driver.h"
+#include "ui/LayoutLoader.h"
 
 namespace boardscreen {
 

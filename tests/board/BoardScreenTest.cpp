@@ -12,9 +12,9 @@
 
 namespace {
 
-using boardscreen::BoardScreenFixture;
 using board::Tile;
 using board::TileValue;
+using boardscreen::BoardScreenFixture;
 
 class BoardScreen : public BoardScreenFixture {
  protected:
@@ -421,8 +421,8 @@ TEST_F(BoardScreen, UndoThatCannotRunChargesNothing) {
     EXPECT_EQ(tilesByCell(), after);
     EXPECT_EQ(store().getInt(kKeyMoney), c.money);
     EXPECT_EQ(store().getInt(kKeyRollbackUseCount), 0);
-    EXPECT_EQ(opened_, (std::string(c.opened).empty() ? std::vector<std::string>{}
-                                                       : std::vector<std::string>{c.opened}));
+    EXPECT_EQ(opened_,
+              (std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}));
   }
 }
 
@@ -508,8 +508,8 @@ TEST_F(BoardScreen, HammerButtonPresses) {
     EXPECT_EQ(tileOn(2, 2)->hammerMode, c.targeting);
     EXPECT_TRUE(played(effects(), c.sound));
     EXPECT_EQ(store().getInt(kKeyMoney), c.money);
-    EXPECT_EQ(opened_, (std::string(c.opened).empty() ? std::vector<std::string>{}
-                                                       : std::vector<std::string>{c.opened}));
+    EXPECT_EQ(opened_,
+              (std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}));
   }
 }
 
@@ -567,8 +567,8 @@ TEST_F(BoardScreen, LastFreeCellEndsTheGameUnlessItMerges) {
     driver_.wait(0.2f);
     EXPECT_EQ(game()->gameOverHandled, c.over);
     EXPECT_EQ(boardFileExists(), !c.over);
-    EXPECT_EQ(opened_, (std::string(c.opened).empty() ? std::vector<std::string>{}
-                                                       : std::vector<std::string>{c.opened}));
+    EXPECT_EQ(opened_,
+              (std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}));
     if (c.over) {
       EXPECT_EQ(store().getInt(kKeyScore), 0);
       EXPECT_EQ(rp()->classicFinalScore, 77);

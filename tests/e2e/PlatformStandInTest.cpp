@@ -16,8 +16,8 @@
 #include "platform/Application.h"
 #include "platform/desktop/StandInOverlay.h"
 #include "platform/jni/JavaBridge.h"
-#include "scene/Director.h"
 #include "render/Texture.h"
+#include "scene/Director.h"
 #include "scene/Label.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
@@ -44,8 +44,7 @@ eng::Node* findNode(eng::Node* node, const std::function<bool(eng::Node*)>& matc
   return nullptr;
 }
 eng::Node* findByType(const std::string& type) {
-  return findNode(eng::Director::instance().getRunningScene(),
-                  [&](eng::Node* n) { return type == n->typeName(); });
+  return findNode(eng::Director::instance().getRunningScene(), [&](eng::Node* n) { return type == n->typeName(); });
 }
 eng::Node* findByName(eng::Node* root, const std::string& name) {
   return findNode(root, [&](eng::Node* n) { return n->getName() == name; });
@@ -469,7 +468,8 @@ TEST_F(StandInFixture, SharingMailRatingAndSocialPagesOpenTheirAddress) {
       {"help e-mail", [sdk] { sdk->mySendEmail(""); },
        std::string("mailto:") + sdkconfig::kHelpEmail + "?subject=Tessary_ANDROID_1.0_Feedback"},
       {"rating", [sdk] { sdk->myShowRateApp(); }, "https://play.google.com/store/apps/details?id=com.palvetta.quillon"},
-      {"social page", [sdk] { sdk->myFacebook(); }, std::string("https://www.facebook.com/") + sdkconfig::kFacebookPage},
+      {"social page", [sdk] { sdk->myFacebook(); },
+       std::string("https://www.facebook.com/") + sdkconfig::kFacebookPage},
       {"micro-blog", [sdk] { sdk->myTwitter(); }, "https://twitter.com/"},
       {"photos", [sdk] { sdk->myInstagram(); }, "https://www.instagram.com/"},
   };

@@ -59,15 +59,24 @@ bool hasClass(const nlohmann::json& node, const std::string& cls) {
 
 TEST(Runner, SplashThenMainSceneWithShotsAndDumps) {
   testing_support::ScratchDir dir;
-  const RunResult r = runScript(dir, "# the start of the app\n"
-                               "wait 0.5\n"
-                               "shot " + dir / "splash.png" + "\n"
-                               "dump " + dir / "splash.json" + "\n"
-                               "wait 1.5\n"
-                               "shot " + dir / "main.png" + "\n"
-                               "dump " + dir / "main.json" + "\n"
-                               "quit\n",
-                          "--set bgmusic=true --set money=25");
+  const RunResult r = runScript(dir,
+                                "# the start of the app\n"
+                                "wait 0.5\n"
+                                "shot " +
+                                    dir / "splash.png" +
+                                    "\n"
+                                    "dump " +
+                                    dir / "splash.json" +
+                                    "\n"
+                                    "wait 1.5\n"
+                                    "shot " +
+                                    dir / "main.png" +
+                                    "\n"
+                                    "dump " +
+                                    dir / "main.json" +
+                                    "\n"
+                                    "quit\n",
+                                "--set bgmusic=true --set money=25");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto splash = readJson(dir / "splash.json");
   const auto main = readJson(dir / "main.json");
@@ -114,12 +123,8 @@ TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
     const char* message;
   };
   const Case cases[] = {
-      {"wait 1\njump 3\n", "line 2"},
-      {"wait\n", "line 1"},
-      {"# fine\n\ntap 10 abc\n", "line 3"},
-      {"drag 1 2 3\n", "line 1"},
-      {"wait -1\n", "line 1"},
-      {"key home\n", "line 1"},
+      {"wait 1\njump 3\n", "line 2"}, {"wait\n", "line 1"},    {"# fine\n\ntap 10 abc\n", "line 3"},
+      {"drag 1 2 3\n", "line 1"},     {"wait -1\n", "line 1"}, {"key home\n", "line 1"},
       {"shot\n", "line 1"},
   };
   for (const Case& c : cases) {
@@ -144,8 +149,8 @@ TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
 
 TEST(Runner, BackgroundStopsTheFrameLoop) {
   testing_support::ScratchDir dir;
-  const RunResult r = runScript(dir, "wait 0.2\nbackground\ndump " + dir / "bg.json" + "\nwait 3\ndump " + dir / "bg2.json" +
-                                   "\nforeground\nwait 2\ndump " + dir / "fg.json" + "\n");
+  const RunResult r = runScript(dir, "wait 0.2\nbackground\ndump " + dir / "bg.json" + "\nwait 3\ndump " +
+                                         dir / "bg2.json" + "\nforeground\nwait 2\ndump " + dir / "fg.json" + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto bg = readJson(dir / "bg.json"), bg2 = readJson(dir / "bg2.json"), fg = readJson(dir / "fg.json");
   EXPECT_EQ(bg["frame"], bg2["frame"]) << "no frames run in the background";
@@ -168,9 +173,12 @@ TEST(Runner, DumpsShowThePlatformCallsMadeSinceTheLastDump) {
   testing_support::ScratchDir dir;
   const RunResult r = runScript(dir,
                                 "wait 2\n"
-                                "dump " + dir / "first.json" + "\n"
-                                "wait 0.5\n"
-                                "dump " + dir / "second.json" + "\n",
+                                "dump " +
+                                    dir / "first.json" +
+                                    "\n"
+                                    "wait 0.5\n"
+                                    "dump " +
+                                    dir / "second.json" + "\n",
                                 "--sdk consent=skip --sdk video-delay=1");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto first = readJson(dir / "first.json"), second = readJson(dir / "second.json");

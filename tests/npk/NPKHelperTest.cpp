@@ -1,7 +1,5 @@
 // The package picture loader: cache short cut, package per call, entity
 // names, failures that leave the ordinary file load in place.
-#include "npk/NPKHelper.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -20,6 +18,7 @@
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
 #include "npk.h"
+#include "npk/NPKHelper.h"
 #include "render/Rasterizer.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
@@ -51,7 +50,9 @@ int countingClose(int fd) {
   return ::close(fd);
 }
 
-bool sameColour(eng::Color4B a, eng::Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColour(eng::Color4B a, eng::Color4B b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // A resource root with the game's search paths, a writable directory that
 // holds the package, an empty texture cache and the log captured.
@@ -333,29 +334,43 @@ TEST_F(NPKHelperTest, FailuresReturnNullAndLeaveTheFileLoad) {
     std::vector<std::string> lines;
   } cases[] = {
       {"no package", [] {}, {}},
-      {"name absent from the package", [&] { package({{"other.png", blue}}); },
+      {"name absent from the package",
+       [&] {
+         package({{"other.png", blue}});
+       },
        {"package not find entity,uiwood1.png"}},
       {"package is not a package", [&] { npktest::writeFile(packagePath(), Bytes(300, 0x5A)); }, {}},
-      {"package cut inside its header", [&] {
+      {"package cut inside its header",
+       [&] {
          Bytes b = goodPackage();
          b.resize(20);
          npktest::writeFile(packagePath(), b);
        },
        {}},
-      {"entity bytes cut off", [&] {
+      {"entity bytes cut off",
+       [&] {
          Bytes b = goodPackage();
          b.resize(b.size() - 40);
          npktest::writeFile(packagePath(), b);
        },
        {"package read entity fail,uiwood1.png"}},
-      {"entity bytes damaged", [&] {
+      {"entity bytes damaged",
+       [&] {
          Bytes b = goodPackage();
          for (size_t i = b.size() - 64; i < b.size(); ++i) b[i] ^= 0xA5;
          npktest::writeFile(packagePath(), b);
        },
        {"package read entity fail,uiwood1.png"}},
-      {"entity is not a picture", [&] { package({{"uiwood1.png", npktest::sampleData(500, 3)}}); }, {}},
-      {"entity is an empty file", [&] { package({{"uiwood1.png", {}}}); }, {}},
+      {"entity is not a picture",
+       [&] {
+         package({{"uiwood1.png", npktest::sampleData(500, 3)}});
+       },
+       {}},
+      {"entity is an empty file",
+       [&] {
+         package({{"uiwood1.png", {}}});
+       },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -145,8 +145,7 @@ TEST(NpkCrypt, BufferTailRuleForEveryShortLength) {
         const size_t t = length - full;
         // The first tail byte has position t - 1, the last position 0.
         if (tail)
-          for (size_t i = 0; i < t; ++i)
-            expected[full + i] ^= expectedMask(xxtea, key, static_cast<int>(t - 1 - i));
+          for (size_t i = 0; i < t; ++i) expected[full + i] ^= expectedMask(xxtea, key, static_cast<int>(t - 1 - i));
         EXPECT_EQ(buf, expected);
 
         // The builder's enciphering undoes it exactly.
@@ -165,11 +164,11 @@ TEST(NpkCrypt, NegativeKeyWordsMixInTheirSignedRemainder) {
     int32_t word;
     uint8_t low8;
   } const cases[] = {
-      {-1, 0xFF},          // remainder -1
-      {-255, 0x00},        // remainder 0
-      {-256, 0xFF},        // remainder -1
-      {-300, 0xD3},        // remainder -45
-      {254, 0xFE},         // remainder 254
+      {-1, 0xFF},    // remainder -1
+      {-255, 0x00},  // remainder 0
+      {-256, 0xFF},  // remainder -1
+      {-300, 0xD3},  // remainder -45
+      {254, 0xFE},   // remainder 254
       // -2147483648 = -8421504 * 255 - 128: remainder -128.
       {static_cast<int32_t>(0x80000000u), 0x80},
   };

@@ -31,8 +31,8 @@ struct HostileCase {
   const char* name;
   int version;
   std::function<void(PackageImage&)> damage;
-  int openCode;     // expected error at opening, or 1 when opening succeeds
-  int readCode;     // then the expected error reading `entity` (1: reads fine)
+  int openCode;  // expected error at opening, or 1 when opening succeeds
+  int readCode;  // then the expected error reading `entity` (1: reads fine)
   const char* entity;
 };
 
@@ -40,16 +40,16 @@ const HostileCase kCases[] = {
     {"23 bytes", 27, [](PackageImage& p) { p.bytes().resize(23); }, NPK_ERROR_PackageIsNotReady, 0, nullptr},
     {"empty file", 27, [](PackageImage& p) { p.bytes().clear(); }, NPK_ERROR_PackageIsNotReady, 0, nullptr},
     {"wrong signature", 27, [](PackageImage& p) { p.bytes()[0] = 'Q'; }, NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"version 23", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 4, 23); },
-     NPK_ERROR_UnsupportedVersion, 0, nullptr},
+    {"version 23", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 4, 23); }, NPK_ERROR_UnsupportedVersion, 0,
+     nullptr},
     {"negative version", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 4, 0x80000000u); },
      NPK_ERROR_UnsupportedVersion, 0, nullptr},
     {"negative entity count", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 8, 0xFFFFFFFFu); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"count the table cannot hold", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 8, 1000000); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"one record too many", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 8, 4); },
-     NPK_ERROR_NotValidPackage, 0, nullptr},
+    {"one record too many", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 8, 4); }, NPK_ERROR_NotValidPackage, 0,
+     nullptr},
     {"v27 data offset beyond the file", 27,
      [](PackageImage& p) { npktest::set32(p.bytes(), 16, uint32_t(p.bytes().size() + 1)); },
      NPK_ERROR_PackageIsNotReady, 0, nullptr},
@@ -60,26 +60,24 @@ const HostileCase kCases[] = {
     {"v27 table offset inside the header", 27, [](PackageImage& p) { npktest::set32(p.bytes(), 12, 4); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"v26 table offset beyond the file", 26,
-     [](PackageImage& p) { npktest::set32(p.bytes(), 12, uint32_t(p.bytes().size() + 8)); },
-     NPK_ERROR_NotValidPackage, 0, nullptr},
+     [](PackageImage& p) { npktest::set32(p.bytes(), 12, uint32_t(p.bytes().size() + 8)); }, NPK_ERROR_NotValidPackage,
+     0, nullptr},
     {"v26 negative table offset", 26, [](PackageImage& p) { npktest::set32(p.bytes(), 12, 0xFFFFFFF0u); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"v27 table cut short", 27, [](PackageImage& p) { p.bytes().resize(40); },
-     NPK_ERROR_PackageIsNotReady, 0, nullptr},
+    {"v27 table cut short", 27, [](PackageImage& p) { p.bytes().resize(40); }, NPK_ERROR_PackageIsNotReady, 0, nullptr},
     {"v26 table cut short", 26, [](PackageImage& p) { p.bytes().resize(p.bytes().size() - 20); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"name runs past the table", 27, [](PackageImage& p) { p.setNameLength(2, 200); },
-     NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"name length of 65535", 26, [](PackageImage& p) { p.setNameLength(0, 0xFFFF); },
-     NPK_ERROR_NotValidPackage, 0, nullptr},
+    {"name runs past the table", 27, [](PackageImage& p) { p.setNameLength(2, 200); }, NPK_ERROR_NotValidPackage, 0,
+     nullptr},
+    {"name length of 65535", 26, [](PackageImage& p) { p.setNameLength(0, 0xFFFF); }, NPK_ERROR_NotValidPackage, 0,
+     nullptr},
     {"unpacked size above 64 MiB", 27, [](PackageImage& p) { p.setField(1, kUnpacked, 64u * 1024 * 1024 + 1); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"unpacked size of 4 GiB", 27, [](PackageImage& p) { p.setField(0, kUnpacked, 0xFFFFFFFFu); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"stored size of 4 GiB", 27, [](PackageImage& p) { p.setField(1, kStored, 0xFFFFFFFFu); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"beyond the deflate ratio", 27,
-     [](PackageImage& p) { p.setField(1, kUnpacked, p.field(1, kStored) * 1033); },
+    {"beyond the deflate ratio", 27, [](PackageImage& p) { p.setField(1, kUnpacked, p.field(1, kStored) * 1033); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"compressed entity with no stored bytes", 27, [](PackageImage& p) { p.setField(1, kStored, 0); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
@@ -89,16 +87,15 @@ const HostileCase kCases[] = {
      NPK_ERROR_NotValidPackage, 0, nullptr},
     {"small copy beyond the stored bytes", 27, [](PackageImage& p) { p.setField(2, kUnpacked, 200); },
      NPK_ERROR_NotValidPackage, 0, nullptr},
-    {"v26 data offset at the table", 26,
-     [](PackageImage& p) { p.setField(1, kOffset, npktest::get32(p.bytes(), 12)); },
+    {"v26 data offset at the table", 26, [](PackageImage& p) { p.setField(1, kOffset, npktest::get32(p.bytes(), 12)); },
      NPK_ERROR_InvalidTeaKey, 0, nullptr},
     // Found only when reading: the package may still be being written.
-    {"data cut short", 27, [](PackageImage& p) { p.bytes().resize(p.bytes().size() - 50); },
-     1, NPK_ERROR_FileReadError, "small.bin"},
-    {"data offset beyond the file", 27, [](PackageImage& p) { p.setField(0, kOffset, 0x7FFFFF00u); },
-     1, NPK_ERROR_FileReadError, "plain.bin"},
-    {"offset plus size wraps 32 bits", 27,
-     [](PackageImage& p) { p.setField(0, kOffset, 0xFFFFFFF0u); }, 1, NPK_ERROR_FileReadError, "plain.bin"},
+    {"data cut short", 27, [](PackageImage& p) { p.bytes().resize(p.bytes().size() - 50); }, 1, NPK_ERROR_FileReadError,
+     "small.bin"},
+    {"data offset beyond the file", 27, [](PackageImage& p) { p.setField(0, kOffset, 0x7FFFFF00u); }, 1,
+     NPK_ERROR_FileReadError, "plain.bin"},
+    {"offset plus size wraps 32 bits", 27, [](PackageImage& p) { p.setField(0, kOffset, 0xFFFFFFF0u); }, 1,
+     NPK_ERROR_FileReadError, "plain.bin"},
     {"damaged deflate stream", 27,
      [](PackageImage& p) {
        // Flip bytes in the middle of the compressed entity's stored run.
@@ -106,14 +103,14 @@ const HostileCase kCases[] = {
        for (size_t i = 0; i < 16; ++i) p.bytes()[at + i] ^= 0x5A;
      },
      1, NPK_ERROR_FailToDecompress, "packed.bin"},
-    {"unpacked size smaller than the stream", 27,
-     [](PackageImage& p) { p.setField(1, kUnpacked, 3000); }, 1, NPK_ERROR_FailToDecompress, "packed.bin"},
-    {"unpacked size larger than the stream", 27,
-     [](PackageImage& p) { p.setField(1, kUnpacked, 5000); }, 1, NPK_ERROR_FailToDecompress, "packed.bin"},
-    {"compressed flag on plain bytes", 27,
-     [](PackageImage& p) { p.setField(0, kFlags, Z | X); }, 1, NPK_ERROR_FailToDecompress, "plain.bin"},
-    {"unknown flags are ignored", 27,
-     [](PackageImage& p) { p.setField(0, kFlags, X | 0x80000000u); }, 1, 1, "plain.bin"},
+    {"unpacked size smaller than the stream", 27, [](PackageImage& p) { p.setField(1, kUnpacked, 3000); }, 1,
+     NPK_ERROR_FailToDecompress, "packed.bin"},
+    {"unpacked size larger than the stream", 27, [](PackageImage& p) { p.setField(1, kUnpacked, 5000); }, 1,
+     NPK_ERROR_FailToDecompress, "packed.bin"},
+    {"compressed flag on plain bytes", 27, [](PackageImage& p) { p.setField(0, kFlags, Z | X); }, 1,
+     NPK_ERROR_FailToDecompress, "plain.bin"},
+    {"unknown flags are ignored", 27, [](PackageImage& p) { p.setField(0, kFlags, X | 0x80000000u); }, 1, 1,
+     "plain.bin"},
 };
 
 TEST(NpkHostile, DamagedPackagesFailCleanly) {

@@ -61,8 +61,8 @@ TEST(NpkPackTool, PerFileModesVersionAndKey) {
   npktest::writeFile(dir.file("a.bin"), npktest::sampleData(1000, 1));
   npktest::writeFile(dir.file("b.bin"), npktest::sampleData(37, 2, false));
   std::string out = dir.file("out.npk");
-  ASSERT_EQ(runTool({"-o", out, "-C", dir.path(), "-v", "24", "--key", "1,2,0xFFFFFFFF,4", "--mode", "zt",
-                     "a.bin", "--mode", "-", "b.bin"}),
+  ASSERT_EQ(runTool({"-o", out, "-C", dir.path(), "-v", "24", "--key", "1,2,0xFFFFFFFF,4", "--mode", "zt", "a.bin",
+                     "--mode", "-", "b.bin"}),
             0);
   const int32_t key[4] = {1, 2, -1, 4};
   npktest::OpenPackage package(out, key);

@@ -33,9 +33,7 @@ const size_t kSizes[] = {0, 1, 7, 8, 13, 100, 255, 256, 257, 1000, 4099};
 
 class NpkReader : public testing::Test {
  protected:
-  void TearDown() override {
-    npk_disable_callback();
-  }
+  void TearDown() override { npk_disable_callback(); }
   std::string store(const Bytes& bytes, const std::string& name = "pkg.npk") {
     std::string path = dir_.file(name);
     npktest::writeFile(path, bytes);
@@ -86,8 +84,8 @@ TEST_F(NpkReader, EveryVersionFlagAndSizeReadsBack) {
 TEST_F(NpkReader, CompressionShrinksAndSmallEntitiesAreStoredAsTheyAre) {
   const Bytes big = npktest::sampleData(5000, 3, true);
   const Bytes small = npktest::sampleData(100, 4, true);
-  std::string path = store(npktest::buildBytes(
-      {npktest::entity("big", big, Z), npktest::entity("small", small, Z)}, 27));
+  std::string path =
+      store(npktest::buildBytes({npktest::entity("big", big, Z), npktest::entity("small", small, Z)}, 27));
   OpenPackage package(path);
   ASSERT_TRUE(package);
   NPK_ENTITY b = npk_package_get_entity(package.get(), "big");
@@ -267,7 +265,8 @@ TEST_F(NpkReader, PartialReadsMatchTheFullRead) {
   struct Range {
     size_t offset, size;
   };
-  const Range ranges[] = {{0, 37}, {0, 1}, {3, 9}, {8, 8}, {15, 2}, {30, 7}, {32, 5}, {33, 3}, {36, 1}, {37, 0}, {5, 0}};
+  const Range ranges[] = {{0, 37}, {0, 1},  {3, 9},  {8, 8},  {15, 2}, {30, 7},
+                          {32, 5}, {33, 3}, {36, 1}, {37, 0}, {5, 0}};
   for (int version : {24, 25, 27}) {
     for (uint32_t flags : {0u, X, TB, TA, X | TB, X | TA}) {
       std::string path = store(npktest::buildBytes({npktest::entity("p", data, flags)}, version));
@@ -275,7 +274,8 @@ TEST_F(NpkReader, PartialReadsMatchTheFullRead) {
       ASSERT_TRUE(package);
       NPK_ENTITY e = npk_package_get_entity(package.get(), "p");
       for (const Range& r : ranges) {
-        SCOPED_TRACE(testing::Message() << "v" << version << " flags " << flags << " [" << r.offset << ", +" << r.size << ")");
+        SCOPED_TRACE(testing::Message() << "v" << version << " flags " << flags << " [" << r.offset << ", +" << r.size
+                                        << ")");
         Bytes got(r.size + 1, 0xEE);
         ASSERT_EQ(npk_entity_read_partial(e, got.data(), r.offset, r.size), 1) << npk_error_to_str(g_npkError);
         EXPECT_EQ(got.back(), 0xEE);
@@ -292,9 +292,9 @@ TEST_F(NpkReader, PartialReadsMatchTheFullRead) {
 }
 
 TEST_F(NpkReader, PartialReadRefusesCompressedEntities) {
-  std::string path = store(npktest::buildBytes({npktest::entity("z", npktest::sampleData(1000, 1), Z | X),
-                                                npktest::entity("s", npktest::sampleData(10, 1), Z)},
-                                               27));
+  std::string path = store(npktest::buildBytes(
+      {npktest::entity("z", npktest::sampleData(1000, 1), Z | X), npktest::entity("s", npktest::sampleData(10, 1), Z)},
+      27));
   OpenPackage package(path);
   ASSERT_TRUE(package);
   uint8_t buf[8];
@@ -419,12 +419,9 @@ TEST_F(NpkReader, OpenWithFdRejectsBadArguments) {
     long offset, size;
     int code;
   } const cases[] = {
-      {-1, 0, 100, NPK_ERROR_FileOpenError},
-      {0, -1, 100, NPK_ERROR_NotValidPackage},
-      {0, 0, -5, NPK_ERROR_NotValidPackage},
-      {0, 0, 23, NPK_ERROR_PackageIsNotReady},
-      {0, LONG_MAX, 100, NPK_ERROR_NotValidPackage},
-      {0, 0, LONG_MAX, NPK_ERROR_NotValidPackage},
+      {-1, 0, 100, NPK_ERROR_FileOpenError},         {0, -1, 100, NPK_ERROR_NotValidPackage},
+      {0, 0, -5, NPK_ERROR_NotValidPackage},         {0, 0, 23, NPK_ERROR_PackageIsNotReady},
+      {0, LONG_MAX, 100, NPK_ERROR_NotValidPackage}, {0, 0, LONG_MAX, NPK_ERROR_NotValidPackage},
   };
   for (const Case& c : cases) {
     g_npkError = 0;

@@ -60,8 +60,8 @@ inline Bytes sampleData(size_t n, uint32_t seed, bool compressible = true) {
   uint32_t x = seed * 2654435761u + 12345u;
   for (size_t i = 0; i < n; ++i) {
     x = x * 1664525u + 1013904223u;
-    out[i] = compressible ? static_cast<uint8_t>((i / 7 + seed) & 0xFF) ^ ((x >> 29) & 1)
-                          : static_cast<uint8_t>(x >> 24);
+    out[i] =
+        compressible ? static_cast<uint8_t>((i / 7 + seed) & 0xFF) ^ ((x >> 29) & 1) : static_cast<uint8_t>(x >> 24);
   }
   return out;
 }

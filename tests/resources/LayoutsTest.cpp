@@ -58,10 +58,15 @@ struct LayoutCase {
   bool piece = false;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.file;
+}
 
 std::vector<Need> toolButton(const char* button, const char* price) {
-  return {{"root_down", button, true}, {button, "Image_8"}, {button, "Image_5"}, {button, "Image_10"},
+  return {{"root_down", button, true},
+          {button, "Image_8"},
+          {button, "Image_5"},
+          {button, "Image_10"},
           {"root_down", price}};
 }
 
@@ -94,13 +99,12 @@ std::vector<Need> dailyNeeds() {
 }
 
 std::vector<Need> storeNeeds() {
-  std::vector<Need> n = {{"", "root", true},           {"root", "ListView_1"},     {"root", "img_bg"},
-                         {"img_bg", "txt_monye", true}, {"root", "btn_close"},      {"root", "btn_restore"},
-                         {"root", "Button_8"},          {"root", "img_noads_gou"}, {"root", "img_2coins_gou"},
-                         {"root", "Image_1"},           {"root", "Image_1_0"},     {"root", "txt_price_noads"},
-                         {"root", "txt_price_2coins"}};
-  static const char* kButtons[] = {"Button_1", "Button_2", "Button_3", "Button_4", "Button_5", "Button_6",
-                                   "Button_7"};
+  std::vector<Need> n = {
+      {"", "root", true},          {"root", "ListView_1"},  {"root", "img_bg"},    {"img_bg", "txt_monye", true},
+      {"root", "btn_close"},       {"root", "btn_restore"}, {"root", "Button_8"},  {"root", "img_noads_gou"},
+      {"root", "img_2coins_gou"},  {"root", "Image_1"},     {"root", "Image_1_0"}, {"root", "txt_price_noads"},
+      {"root", "txt_price_2coins"}};
+  static const char* kButtons[] = {"Button_1", "Button_2", "Button_3", "Button_4", "Button_5", "Button_6", "Button_7"};
   static const char* kPrices[] = {"txt_price_buy1", "txt_price_buy2", "txt_price_buy3", "txt_price_buy4",
                                   "txt_price_buy5"};
   for (const char* b : kButtons) n.push_back({"ListView_1", b});
@@ -125,13 +129,16 @@ std::vector<LayoutCase> cases() {
        "Panel_3",
        true},
       {"homeLayer_0.csb",
-       {{"", "root_top", true},          {"root_top", "Classic"},          {"root_top", "1Block"},
-        {"", "root_upbanner", true},     {"root_upbanner", "btn_ins"},     {"root_upbanner", "btn_store"},
-        {"root_upbanner", "btn_dianzan"}, {"root_upbanner", "btn_gamecenter"}, {"root_upbanner", "btn_rate"},
-        {"root_upbanner", "btn_email"},  {"", "root_play", true},         {"root_play", "btn_play"},
-        {"root_play", "btn_play_1"},     {"root_play", "btn_play_single"}, {"", "root_set", true},
-        {"root_set", "btn_set"},         {"", "root_BGM", true},          {"root_BGM", "btn_BGM"},
-        {"", "root_sound", true},        {"root_sound", "btn_sound"}},
+       {{"", "root_top", true},           {"root_top", "Classic"},
+        {"root_top", "1Block"},           {"", "root_upbanner", true},
+        {"root_upbanner", "btn_ins"},     {"root_upbanner", "btn_store"},
+        {"root_upbanner", "btn_dianzan"}, {"root_upbanner", "btn_gamecenter"},
+        {"root_upbanner", "btn_rate"},    {"root_upbanner", "btn_email"},
+        {"", "root_play", true},          {"root_play", "btn_play"},
+        {"root_play", "btn_play_1"},      {"root_play", "btn_play_single"},
+        {"", "root_set", true},           {"root_set", "btn_set"},
+        {"", "root_BGM", true},           {"root_BGM", "btn_BGM"},
+        {"", "root_sound", true},         {"root_sound", "btn_sound"}},
        {{0, 45}, {70, 110}},
        "root_play"},
       {"dailyLayer_0.csb", dailyNeeds(), {{0, 40}, {50, 85}}, "root_bg", true},
@@ -348,7 +355,8 @@ TEST_P(LayoutsTest, LoadsWithEveryNamedNodeWhereTheGameLooks) {
     Node* scope = !need.within.empty() ? seekNodeByName(root, need.within) : root;
     ASSERT_NE(scope, nullptr) << need.within << " (looking for " << need.name << ")";
     Node* found = seekNodeByName(scope, need.name);
-    EXPECT_NE(found, nullptr) << need.name << " under " << (need.within.empty() ? std::string("the root") : need.within);
+    EXPECT_NE(found, nullptr) << need.name << " under "
+                              << (need.within.empty() ? std::string("the root") : need.within);
     if (found && need.direct) {
       EXPECT_EQ(found->getParent(), scope) << need.name << " is not a direct child";
     }
@@ -433,8 +441,8 @@ TEST_P(LayoutsTest, NamedNodesStayOnScreenAtEveryShape) {
       const eng::Rect box = worldBox(n);
       EXPECT_TRUE(box.minX() >= -0.5f && box.maxX() <= vis.width + 0.5f && box.minY() >= -0.5f &&
                   box.maxY() <= vis.height + 0.5f)
-          << need.name << " at " << shape.w << "x" << shape.h << ": [" << box.minX() << ", " << box.maxX()
-          << "] x [" << box.minY() << ", " << box.maxY() << "] outside " << vis.width << " x " << vis.height;
+          << need.name << " at " << shape.w << "x" << shape.h << ": [" << box.minX() << ", " << box.maxX() << "] x ["
+          << box.minY() << ", " << box.maxY() << "] outside " << vis.width << " x " << vis.height;
     }
   }
 }

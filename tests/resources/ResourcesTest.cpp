@@ -55,29 +55,18 @@ struct SoundCase {
 // Effects stay under half a second, except the two stings that mark the end
 // of a game; the music loops for at least a minute.
 const SoundCase kSounds[] = {
-    {"Ogg/bgm.ogg", 60.0, 600.0},
-    {"Ogg/add_coin.ogg", 0.02, 0.5},
-    {"Ogg/audio_add.ogg", 0.02, 0.5},
-    {"Ogg/audio_btn.ogg", 0.02, 0.5},
-    {"Ogg/audio_combo1.ogg", 0.02, 0.5},
-    {"Ogg/audio_combo2.ogg", 0.02, 0.5},
-    {"Ogg/audio_drag.ogg", 0.02, 0.5},
-    {"Ogg/audio_failed.ogg", 0.5, 3.0},
-    {"Ogg/audio_newrecord.ogg", 0.5, 3.0},
-    {"Ogg/audio_noput.ogg", 0.02, 0.5},
-    {"Ogg/audio_nowork.ogg", 0.02, 0.5},
-    {"Ogg/audio_put.ogg", 0.02, 0.5},
-    {"Ogg/audio_share.ogg", 0.02, 0.5},
-    {"Ogg/audio_tap.ogg", 0.02, 0.5},
-    {"Ogg/back.ogg", 0.02, 0.5},
-    {"Ogg/lack_coin.ogg", 0.02, 0.5},
-    {"Ogg/pop.ogg", 0.02, 0.5},
-    {"Ogg/transfer.ogg", 0.02, 0.5},
-    {"Ogg/throw.ogg", 0.02, 0.5},
-    {"Ogg/reward.ogg", 0.02, 0.5},
+    {"Ogg/bgm.ogg", 60.0, 600.0},       {"Ogg/add_coin.ogg", 0.02, 0.5},     {"Ogg/audio_add.ogg", 0.02, 0.5},
+    {"Ogg/audio_btn.ogg", 0.02, 0.5},   {"Ogg/audio_combo1.ogg", 0.02, 0.5}, {"Ogg/audio_combo2.ogg", 0.02, 0.5},
+    {"Ogg/audio_drag.ogg", 0.02, 0.5},  {"Ogg/audio_failed.ogg", 0.5, 3.0},  {"Ogg/audio_newrecord.ogg", 0.5, 3.0},
+    {"Ogg/audio_noput.ogg", 0.02, 0.5}, {"Ogg/audio_nowork.ogg", 0.02, 0.5}, {"Ogg/audio_put.ogg", 0.02, 0.5},
+    {"Ogg/audio_share.ogg", 0.02, 0.5}, {"Ogg/audio_tap.ogg", 0.02, 0.5},    {"Ogg/back.ogg", 0.02, 0.5},
+    {"Ogg/lack_coin.ogg", 0.02, 0.5},   {"Ogg/pop.ogg", 0.02, 0.5},          {"Ogg/transfer.ogg", 0.02, 0.5},
+    {"Ogg/throw.ogg", 0.02, 0.5},       {"Ogg/reward.ogg", 0.02, 0.5},
 };
 
-bool isMusic(const SoundCase& c) { return std::string(c.name) == "Ogg/bgm.ogg"; }
+bool isMusic(const SoundCase& c) {
+  return std::string(c.name) == "Ogg/bgm.ogg";
+}
 
 // Decoded samples in [-1, 1].
 using Pcm = std::vector<float>;
@@ -105,8 +94,7 @@ class SoundTest : public ::testing::Test {
   // Decodes a sound of the resource folder; empty when it does not decode.
   static Pcm decode(const std::string& name) {
     const fs::path path = resourceDir() / name;
-    std::unique_ptr<Mix_Chunk, void (*)(Mix_Chunk*)> chunk(Mix_LoadWAV(path.string().c_str()),
-                                                           Mix_FreeChunk);
+    std::unique_ptr<Mix_Chunk, void (*)(Mix_Chunk*)> chunk(Mix_LoadWAV(path.string().c_str()), Mix_FreeChunk);
     if (!chunk) return {};
     const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
     Pcm pcm(chunk->alen / sizeof(int16_t));
@@ -165,7 +153,8 @@ TEST_P(SoundFileTest, IsOggVorbisThatDecodesWithItsLengthAndLevel) {
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundFileTest, ::testing::ValuesIn(kSounds),
                          [](const ::testing::TestParamInfo<SoundCase>& info) {
                            std::string n = fs::path(info.param.name).stem().string();
-                           std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                           std::replace_if(
+                               n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                            return n;
                          });
 
@@ -302,12 +291,9 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"logo/Default.png", 640, 2560, Look::Splash},
-    {"logo/Default@2x.png", 750, 2080, Look::Splash},
-    {"logo/Default-568h@2x.png", 1242, 2436, Look::Splash},
-    {"logo/Default@2x~ipad.png", 2048, 2732, Look::Splash},
-    {"UIWood/Itemwood.png", 194, 226, Look::Tile},
-    {"UIWood/Money.png", 120, 120, Look::Coin},
+    {"logo/Default.png", 640, 2560, Look::Splash},          {"logo/Default@2x.png", 750, 2080, Look::Splash},
+    {"logo/Default-568h@2x.png", 1242, 2436, Look::Splash}, {"logo/Default@2x~ipad.png", 2048, 2732, Look::Splash},
+    {"UIWood/Itemwood.png", 194, 226, Look::Tile},          {"UIWood/Money.png", 120, 120, Look::Coin},
 };
 
 class PictureTest : public ::testing::TestWithParam<PictureCase> {};
@@ -361,7 +347,8 @@ TEST_P(PictureTest, DecodesWithItsSizeAndLook) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureTest, ::testing::ValuesIn(kPictures),
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
                            std::string n = info.param.name;
-                           std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                           std::replace_if(
+                               n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                            return n;
                          });
 

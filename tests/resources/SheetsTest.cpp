@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "SheetPacker.h"
-#include "common/ScratchDir.h"
 #include "base/Ref.h"
+#include "common/ScratchDir.h"
 #include "io/FileUtils.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
@@ -68,9 +68,9 @@ atlas::Picture solid(const std::string& name, int w, int h, std::uint8_t r, std:
 }
 
 std::vector<atlas::Picture> fixturePictures() {
-  return {solid("UIWood/a.png", 40, 30, 200, 10, 10), solid("UIWood/b.png", 100, 20, 10, 200, 10),
+  return {solid("UIWood/a.png", 40, 30, 200, 10, 10),      solid("UIWood/b.png", 100, 20, 10, 200, 10),
           solid("hexagonWood/c.png", 30, 90, 10, 10, 200), solid("d.png", 16, 16, 250, 250, 0),
-          solid("UIWood/e.png", 64, 64, 0, 250, 250), solid("UIWood/f.png", 33, 47, 90, 0, 90)};
+          solid("UIWood/e.png", 64, 64, 0, 250, 250),      solid("UIWood/f.png", 33, 47, 90, 0, 90)};
 }
 
 std::array<std::uint8_t, 4> pixelOf(const atlas::Sheet& s, int x, int y) {
@@ -98,8 +98,8 @@ TEST(SheetPacker, PlacesEveryPictureInsideWithoutOverlapAndCopiesItsPixels) {
   EXPECT_EQ(sheet.width & (sheet.width - 1), 0) << "width is a power of two";
   EXPECT_EQ(sheet.height % 4, 0);
   for (const atlas::Picture& p : pictures) {
-    auto it = std::find_if(sheet.frames.begin(), sheet.frames.end(),
-                           [&](const atlas::Frame& f) { return f.name == p.name; });
+    auto it =
+        std::find_if(sheet.frames.begin(), sheet.frames.end(), [&](const atlas::Frame& f) { return f.name == p.name; });
     ASSERT_NE(it, sheet.frames.end()) << p.name;
     EXPECT_EQ(it->width, p.width);
     EXPECT_EQ(it->height, p.height);
@@ -116,8 +116,7 @@ TEST(SheetPacker, PlacesEveryPictureInsideWithoutOverlapAndCopiesItsPixels) {
     // The padding repeats the edge: sampling just outside a frame gives its
     // own border colour, never a neighbour's.
     EXPECT_EQ(pixelOf(sheet, it->x - 1, it->y - 1), pixelOf(p, 0, 0)) << p.name;
-    EXPECT_EQ(pixelOf(sheet, it->x + p.width + 1, it->y + p.height), pixelOf(p, p.width - 1, p.height - 1))
-        << p.name;
+    EXPECT_EQ(pixelOf(sheet, it->x + p.width + 1, it->y + p.height), pixelOf(p, p.width - 1, p.height - 1)) << p.name;
   }
   for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
     for (std::size_t j = i + 1; j < sheet.frames.size(); ++j) {
@@ -191,7 +190,8 @@ TEST(SheetPacker, RefusesBadInputWithAReason) {
       {"all together too many",
        {solid("a.png", 40, 40, 0, 0, 0), solid("b.png", 40, 40, 0, 0, 0), solid("c.png", 40, 40, 0, 0, 0),
         solid("d.png", 40, 40, 0, 0, 0), solid("e.png", 40, 40, 0, 0, 0)},
-       100, "do not fit"},
+       100,
+       "do not fit"},
   };
   for (const RefusalCase& c : cases) {
     atlas::Sheet sheet;
@@ -237,8 +237,7 @@ TEST(AtlasTool, BadRunsFailAndLeaveEarlierSheetsAlone) {
       {"bad side", out + " --max huge --frame a.png '" + (dir / "p.png") + "'", 2},
       {"missing picture", out + " --frame a.png '" + (dir / "none.png") + "'", 1},
       {"damaged picture", out + " --frame a.png '" + (dir / "broken.png") + "'", 1},
-      {"same name twice", out + " --frame a.png '" + (dir / "p.png") + "' --frame a.png '" + (dir / "p.png") + "'",
-       1},
+      {"same name twice", out + " --frame a.png '" + (dir / "p.png") + "' --frame a.png '" + (dir / "p.png") + "'", 1},
       {"too large for the sheet", out + " --max 16 --frame a.png '" + (dir / "p.png") + "'", 1},
   };
   for (const Case& c : cases) {
@@ -261,8 +260,8 @@ const char* const kGameFrames[] = {
     "UIWood/Itemwood.png", "hexagonWood/c.png", "hexagonWood/e.png", "UIWood/Boom.png", "hexagonWood/floor.png",
     "hexagonWood/floor_0.png", "hexagonWood/biankuang.png",
     // coins, check marks, dots, bars
-    "UIWood/Money.png", "UIWood/correct_wood.png", "UIWood/wrong_wood.png", "UIWood/DailyGou.png",
-    "UIWood/dot1.png", "UIWood/dot2.png", "UIWood/bar.png", "UIWood/Progress.png", "UIWood/ProgressBar.png",
+    "UIWood/Money.png", "UIWood/correct_wood.png", "UIWood/wrong_wood.png", "UIWood/DailyGou.png", "UIWood/dot1.png",
+    "UIWood/dot2.png", "UIWood/bar.png", "UIWood/Progress.png", "UIWood/ProgressBar.png",
     // switches and buttons with their states
     "UIWood/HomeMusicOn_wood.png", "UIWood/HomeMusicOff_wood.png", "UIWood/HomeSoundOn_wood.png",
     "UIWood/HomeSoundOff_wood.png", "UIWood/SetBgmOn_wood.png", "UIWood/SetBgmOn_wood-1.png",
@@ -279,11 +278,10 @@ const char* const kGameFrames[] = {
     "UIWood/ToolOff.png", "UIWood/PriceBg.png", "UIWood/HelpBadge.png", "UIWood/Hammer.png", "UIWood/Undo.png",
     "UIWood/ScoreCard.png", "UIWood/HomeStore.png", "UIWood/HomeLike.png", "UIWood/HomeIns.png",
     "UIWood/HomeGameCenter.png", "UIWood/HomeRate.png", "UIWood/HomeEmail.png", "UIWood/HomeSet.png",
-    "UIWood/PlayBtn.png", "UIWood/PlayGlow.png", "UIWood/DayCard.png", "UIWood/DayCardDone.png",
-    "UIWood/Double.png", "UIWood/DoubleRibbon.png", "UIWood/OverHome.png", "UIWood/OverShare.png",
-    "UIWood/OverStore.png", "UIWood/OverRate.png", "UIWood/Star.png", "UIWood/StoreNoAds.png",
-    "UIWood/StoreDouble.png", "UIWood/PriceBtn.png", "UIWood/Video.png", "UIWood/GiftBubble.png",
-    "UIWood/ProgressBarBg.png"};
+    "UIWood/PlayBtn.png", "UIWood/PlayGlow.png", "UIWood/DayCard.png", "UIWood/DayCardDone.png", "UIWood/Double.png",
+    "UIWood/DoubleRibbon.png", "UIWood/OverHome.png", "UIWood/OverShare.png", "UIWood/OverStore.png",
+    "UIWood/OverRate.png", "UIWood/Star.png", "UIWood/StoreNoAds.png", "UIWood/StoreDouble.png", "UIWood/PriceBtn.png",
+    "UIWood/Video.png", "UIWood/GiftBubble.png", "UIWood/ProgressBarBg.png"};
 
 struct Entry {
   std::string sheet;
@@ -400,8 +398,8 @@ TEST_F(BuiltSheets, TheEngineTakesEverySheet) {
 // would overwrite, or a change to draw.py not run, shows here.
 TEST_F(BuiltSheets, DrawingsMatchTheirDrawingCode) {
 #ifdef TESSARY_PYTHON
-  const std::string cmd = std::string("'") + TESSARY_PYTHON + "' '" +
-                          (sourceDir() / "resources/art/draw.py").string() + "' --check";
+  const std::string cmd =
+      std::string("'") + TESSARY_PYTHON + "' '" + (sourceDir() / "resources/art/draw.py").string() + "' --check";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 #else
   GTEST_SKIP() << "no Python interpreter known to this test";

@@ -101,14 +101,8 @@ TEST_F(DesktopSdkFixture, AssetCopyTakesOnlyNamesInsideTheAssets) {
     const char* asset;
     bool copied;
   } const cases[] = {
-      {"temp/quillon", true},
-      {"temp/missing", false},
-      {"", false},
-      {"/etc/hostname", false},
-      {"../secret", false},
-      {"temp/../../secret", false},
-      {"temp/..", false},
-      {"temp\\quillon", false},
+      {"temp/quillon", true}, {"temp/missing", false},      {"", false},        {"/etc/hostname", false},
+      {"../secret", false},   {"temp/../../secret", false}, {"temp/..", false}, {"temp\\quillon", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asset);

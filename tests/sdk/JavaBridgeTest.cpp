@@ -23,8 +23,10 @@ TEST(JavaBridgeTest, SignaturesParseIntoKinds) {
       {"()V", true, {}, JavaType::Void},
       {"()I", true, {}, JavaType::Int},
       {"(I)Ljava/lang/String;", true, {JavaType::Int}, JavaType::String},
-      {"([Ljava/lang/String;I[Ljava/lang/String;I)V", true,
-       {JavaType::StringArray, JavaType::Int, JavaType::StringArray, JavaType::Int}, JavaType::Void},
+      {"([Ljava/lang/String;I[Ljava/lang/String;I)V",
+       true,
+       {JavaType::StringArray, JavaType::Int, JavaType::StringArray, JavaType::Int},
+       JavaType::Void},
       {"(ZJF)Z", true, {JavaType::Bool, JavaType::Long, JavaType::Float}, JavaType::Bool},
       {"", false, {}, JavaType::Void},
       {"V", false, {}, JavaType::Void},
@@ -101,8 +103,12 @@ TEST_F(RecordingBridgeTest, ArgumentsThatDoNotMatchTheSignatureAreRefused) {
     const eng::JavaCall call{"c/Q", "m", c.signature, c.args};
     // Through the typed front door, which is what every caller uses.
     switch (c.args.size()) {
-      case 0: eng::callStaticVoid("c/Q", "m", c.signature); break;
-      default: eng::callStaticVoid("c/Q", "m", c.signature, {c.args[0]}); break;
+      case 0:
+        eng::callStaticVoid("c/Q", "m", c.signature);
+        break;
+      default:
+        eng::callStaticVoid("c/Q", "m", c.signature, {c.args[0]});
+        break;
     }
     EXPECT_FALSE(log_.empty());
     EXPECT_NE(log_.back().find("refused"), std::string::npos) << eng::describeJavaCall(call);

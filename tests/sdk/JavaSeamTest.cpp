@@ -71,8 +71,7 @@ TEST_F(JavaSeamTest, ResultsConvertFromEveryKind) {
 
 TEST_F(JavaSeamTest, ArgumentsConvertWithTextOutsideTheBasicPlane) {
   eng::callStaticVoid(kProbe, "all", "(ZIJFLjava/lang/String;[Ljava/lang/String;)V",
-                      {true, std::int32_t{-7}, std::int64_t{1} << 40, 1.5f,
-                       std::string("caf\xC3\xA9 \xF0\x9F\x8E\x89"),
+                      {true, std::int32_t{-7}, std::int64_t{1} << 40, 1.5f, std::string("caf\xC3\xA9 \xF0\x9F\x8E\x89"),
                        std::vector<std::string>{"a", "", "\xF0\x9F\x8E\x89"}});
   EXPECT_EQ(jvmtest::javaCalls(),
             std::vector<std::string>{
@@ -140,9 +139,9 @@ TEST_F(JavaSeamTest, ManyCallsLeaveTheLocalFrameAsItWas) {
   // references than it was given room for.
   ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
   for (int i = 0; i < 10000; ++i) {
-    eng::callStaticVoid(kProbe, "all", "(ZIJFLjava/lang/String;[Ljava/lang/String;)V",
-                        {false, std::int32_t{i}, std::int64_t{i}, 0.5f, std::string("s"),
-                         std::vector<std::string>{"a", "b", "c"}});
+    eng::callStaticVoid(
+        kProbe, "all", "(ZIJFLjava/lang/String;[Ljava/lang/String;)V",
+        {false, std::int32_t{i}, std::int64_t{i}, 0.5f, std::string("s"), std::vector<std::string>{"a", "b", "c"}});
     ASSERT_EQ(eng::callStaticString(kProbe, "text", "()Ljava/lang/String;"), "price");
     if (i % 1000 == 0) {
       jvmtest::resetJava();

@@ -12,7 +12,9 @@
 // file: the VM treats it as a built-in library named "tessary" and looks the
 // native methods up in the process by their exported names, exactly as it
 // would in the app's shared library.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_tessary(JavaVM*, void*) { return JNI_VERSION_1_8; }
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_tessary(JavaVM*, void*) {
+  return JNI_VERSION_1_8;
+}
 
 namespace jvmtest {
 namespace {
@@ -37,7 +39,9 @@ void check(JNIEnv* e, const char* what) {
   }
 }
 
-jclass recorder() { return appClass("com/tessary/testing/Recorder"); }
+jclass recorder() {
+  return appClass("com/tessary/testing/Recorder");
+}
 
 class JvmEnvironment : public ::testing::Environment {
  public:
@@ -71,8 +75,8 @@ class JvmEnvironment : public ::testing::Environment {
     jobject loader = e->NewObject(loaderClass, e->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls);
     check(e, "new URLClassLoader");
     jmethodID loadClass = e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    auto anchor = static_cast<jclass>(
-        e->CallObjectMethod(loader, loadClass, e->NewStringUTF("com.vexa.sdk.base.QZSDKCallback")));
+    auto anchor =
+        static_cast<jclass>(e->CallObjectMethod(loader, loadClass, e->NewStringUTF("com.vexa.sdk.base.QZSDKCallback")));
     check(e, "loading the callback class");
     ASSERT_NE(anchor, nullptr);
     // Plain FindClass must not see the doubles, or the loader tests prove nothing.
@@ -90,12 +94,13 @@ class JvmEnvironment : public ::testing::Environment {
   }
 };
 
-const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
 }  // namespace
 
-JavaVM* vm() { return g_vm; }
+JavaVM* vm() {
+  return g_vm;
+}
 
 JNIEnv* env() {
   JNIEnv* e = nullptr;
@@ -147,11 +152,15 @@ void callJavaHelper(const char* classPath, const char* method, const std::vector
   e->DeleteLocalRef(cls);
 }
 
-void resetJava() { callJavaHelper("com/tessary/testing/Recorder", "reset", {}); }
+void resetJava() {
+  callJavaHelper("com/tessary/testing/Recorder", "reset", {});
+}
 void setJavaResult(const char* method, const char* value) {
   callJavaHelper("com/tessary/testing/Recorder", "setResult", {method, value});
 }
-void setJavaThrows(const char* method) { callJavaHelper("com/tessary/testing/Recorder", "setThrows", {method}); }
+void setJavaThrows(const char* method) {
+  callJavaHelper("com/tessary/testing/Recorder", "setThrows", {method});
+}
 
 std::string takeJvmOutput() {
   std::lock_guard<std::mutex> lock(g_outputMutex);

@@ -32,7 +32,9 @@ void PrintTo(const Call& c, std::ostream* os) {
   *os << eng::describeJavaCall(call);
 }
 
-Strings allProductIds() { return Strings(MySdkTool::kProductIds.begin(), MySdkTool::kProductIds.end()); }
+Strings allProductIds() {
+  return Strings(MySdkTool::kProductIds.begin(), MySdkTool::kProductIds.end());
+}
 
 TEST_F(MySdkToolTest, StartSetsUpPlacementsAndProducts) {
   struct Case {
@@ -72,21 +74,26 @@ TEST_F(MySdkToolTest, OperationsPickTheirJavaCall) {
       {"prices", [](MySdkTool* t) { t->myGetAllProductsInfo(); }, {{"gAPIN", {allProductIds(), 7, Strings{}, 0}}}},
       {"interstitial now", [](MySdkTool* t) { t->myShowBigAdWithPlacementInterval(0, 0); }, {{"shIG", {}}}},
       {"interstitial paced", [](MySdkTool* t) { t->myShowBigAdWithPlacementInterval(3, 30); }, {{"shIGI", {30}}}},
-      {"interstitial check", [](MySdkTool* t) { (void)t->myIsBigAdAvailableWithPlacementInterval(1, 0); },
+      {"interstitial check",
+       [](MySdkTool* t) { (void)t->myIsBigAdAvailableWithPlacementInterval(1, 0); },
        {{"iCSIG", {}}}},
       {"video check", [](MySdkTool* t) { (void)t->myIfSucFetchIncentivizedVideoWithPlacement(0); }, {{"iCSRVG", {}}}},
       {"video", [](MySdkTool* t) { t->myShowIncentivizedVideoWithPlacement(0); }, {{"shRVG", {}}}},
       {"banner removal", [](MySdkTool* t) { t->myRemoveBanner(); }, {{"rvB", {}}}},
-      {"purchase", [](MySdkTool* t) { t->myPurchase("com.palvetta.quillon.4wcoins", 1); },
+      {"purchase",
+       [](MySdkTool* t) { t->myPurchase("com.palvetta.quillon.4wcoins", 1); },
        {{"QZpae", {std::string("com.palvetta.quillon.4wcoins"), 1}}}},
       {"restore", [](MySdkTool* t) { t->myRestore(); }, {}},
-      {"rate", [](MySdkTool* t) { t->myShowRateApp(); },
+      {"rate",
+       [](MySdkTool* t) { t->myShowRateApp(); },
        {{"sRaAp", {std::string("com.palvetta.quillon"), std::string(sdkconfig::kRatingStoreId)}}}},
-      {"facebook", [](MySdkTool* t) { t->myFacebook(); },
+      {"facebook",
+       [](MySdkTool* t) { t->myFacebook(); },
        {{"QZFB", {std::string(sdkconfig::kFacebookPage), std::string(sdkconfig::kFacebookPageId)}}}},
       {"twitter", [](MySdkTool* t) { t->myTwitter(); }, {{"QZTt", {std::string(sdkconfig::kTwitterAccount)}}}},
       {"instagram", [](MySdkTool* t) { t->myInstagram(); }, {{"QZIg", {std::string(sdkconfig::kInstagramAccount)}}}},
-      {"leaderboard", [](MySdkTool* t) { t->myShowLeaderboard(); },
+      {"leaderboard",
+       [](MySdkTool* t) { t->myShowLeaderboard(); },
        {{"shLb", {std::string(sdkconfig::kClassicLeaderboardId)}}}},
       {"game center", [](MySdkTool* t) { t->myShowGameCenter(); }, {{"shGC", {}}}},
       {"sign in", [](MySdkTool* t) { t->myLoginGameCenter(); }, {{"gcahLP", {}}}},
@@ -171,8 +178,9 @@ TEST_F(MySdkToolTest, ShareSendsTheBestOfTheCurrentMode) {
     store().setInt(kKeyMaxScore, c.classicBest);
     store().setInt(kKeyMaxScoreSingle, c.singleBest);
     tool_->myShareApp("share.png");
-    EXPECT_EQ(takeJava(), (std::vector<Call>{{"saAAU", {c.text, std::string(), std::string("com.palvetta.quillon"),
-                                                         std::string(sdkconfig::kShareStoreId)}}}));
+    EXPECT_EQ(takeJava(), (std::vector<Call>{{"saAAU",
+                                              {c.text, std::string(), std::string("com.palvetta.quillon"),
+                                               std::string(sdkconfig::kShareStoreId)}}}));
     EXPECT_TRUE(tool_->shareIdle);
   }
   // While a share is being composed another one does nothing.
@@ -243,28 +251,38 @@ TEST_F(MySdkToolTest, AchievementsReportEveryHoldingRow) {
   const Case cases[] = {
       {"fresh install", [] {}, {}},
       {"classic tile 12", [] { RuntimeParam::getInstance()->classicMaxNumber = 12; }, {5}},
-      {"tiles 9 and 18", [] {
+      {"tiles 9 and 18",
+       [] {
          RuntimeParam::getInstance()->classicMaxNumber = 18;
          RuntimeParam::getInstance()->singleMaxNumber = 9;
-       }, {2, 11}},
+       },
+       {2, 11}},
       {"best exactly 5000", [] { eng::SettingsStore::instance().setInt(kKeyMaxScore, 5000); }, {16, 17, 18}},
-      {"launch best of the second mode", [] { RuntimeParam::getInstance()->singleLaunchBest = 30000; },
+      {"launch best of the second mode",
+       [] { RuntimeParam::getInstance()->singleLaunchBest = 30000; },
        {16, 17, 18, 19, 20, 21, 22}},
-      {"games", [] {
+      {"games",
+       [] {
          eng::SettingsStore::instance().setInt(kKeyOvergameCount, 100);
          eng::SettingsStore::instance().setInt(kKeyOvergameSingleCount, 1);
-       }, {12, 13, 35}},
-      {"flags", [] {
+       },
+       {12, 13, 35}},
+      {"flags",
+       [] {
          eng::SettingsStore::instance().setBool(kKeyJiaocheng, true);
          eng::SettingsStore::instance().setBool(kKeyClickRate, true);
          eng::SettingsStore::instance().setBool(kKeySingleUnlock, true);
-       }, {23, 24, 34}},
-      {"tool uses", [] {
+       },
+       {23, 24, 34}},
+      {"tool uses",
+       [] {
          eng::SettingsStore::instance().setInt(kKeyChuiziAllUseCount, 20);
          eng::SettingsStore::instance().setInt(kKeyRollbackAllUseCount, 4);
          eng::SettingsStore::instance().setInt(kKeyDeleteAllUseCount, 100);
-       }, {25, 26, 31, 32, 33}},
-      {"everything", [] {
+       },
+       {25, 26, 31, 32, 33}},
+      {"everything",
+       [] {
          auto& s = eng::SettingsStore::instance();
          RuntimeParam::getInstance()->classicMaxNumber = 8;
          s.setInt(kKeyOvergameCount, 1000);
@@ -276,8 +294,8 @@ TEST_F(MySdkToolTest, AchievementsReportEveryHoldingRow) {
          s.setInt(kKeyDeleteAllUseCount, 100);
          s.setBool(kKeySingleUnlock, true);
          s.setInt(kKeyOvergameSingleCount, 500);
-       }, {1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
-           37, 38}},
+       },
+       {1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

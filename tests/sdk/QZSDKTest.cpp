@@ -40,8 +40,7 @@ struct CallCase {
 TEST_F(QZSDKTest, EveryFunctionCallsItsMethodWithItsArguments) {
   const CallCase cases[] = {
       {"initBannerNav", [] { initBannerNav(kOne, 1, 1, 0); }, R"(iBNav(["d2b7f49013ce6a58"], 1, 1, 0))"},
-      {"initInterstitialGroup", [] { initInterstitialGroup(kTwo, 2); },
-       R"(iIG(["a1", "caf\u00e9 \ud83c\udf89"]))"},
+      {"initInterstitialGroup", [] { initInterstitialGroup(kTwo, 2); }, R"(iIG(["a1", "caf\u00e9 \ud83c\udf89"]))"},
       {"initRewardVideoGroup", [] { initRewardVideoGroup(kOne, 1); }, R"(iRVG(["d2b7f49013ce6a58"]))"},
       {"showInterstitialGroup", [] { (void)showInterstitialGroup(); }, "shIG()"},
       {"showInterstitialGroupInterval", [] { (void)showInterstitialGroupInterval(30); }, "shIGI(30)"},
@@ -65,7 +64,8 @@ TEST_F(QZSDKTest, EveryFunctionCallsItsMethodWithItsArguments) {
        R"(gAPIN(["a1", "caf\u00e9 \ud83c\udf89"], 2, [], 0))"},
       {"getAllProductsInfo null text", [] { getAllProductsInfo(kWithNull, 2, kOne, 1); },
        R"(gAPIN(["x", ""], 2, ["d2b7f49013ce6a58"], 1))"},
-      {"rateAppSystem", [] { rateAppSystem("com.palvetta.quillon", "159"); }, R"(sRaAp("com.palvetta.quillon", "159"))"},
+      {"rateAppSystem", [] { rateAppSystem("com.palvetta.quillon", "159"); },
+       R"(sRaAp("com.palvetta.quillon", "159"))"},
       {"shareAppAllUrl", [] { shareAppAllUrl("I got 5", "", "pkg", "id"); }, R"(saAAU("I got 5", "", "pkg", "id"))"},
       {"sendMailUrl", [] { sendMailUrl("help@x", "", "Tessary_ANDROID_2.1_Feedback", ""); },
        R"(sdMaU("help@x", "", "Tessary_ANDROID_2.1_Feedback", ""))"},

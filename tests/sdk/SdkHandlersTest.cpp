@@ -119,8 +119,8 @@ TEST_F(SdkHandlersTest, PurchasesByProductId) {
     EXPECT_EQ(store().getBool(kKeyNoADS), c.noAds);
     EXPECT_EQ(store().getBool(kKeyTwoCoins), c.twoCoins);
     EXPECT_EQ(javaMethods(), c.java);
-    EXPECT_TRUE(logged(std::string("ret_success_purchaseid:") + c.id + ", ifpurchase_success:" +
-                       (c.success ? "1" : "0")));
+    EXPECT_TRUE(
+        logged(std::string("ret_success_purchaseid:") + c.id + ", ifpurchase_success:" + (c.success ? "1" : "0")));
     TearDown();
   }
 }
@@ -182,7 +182,7 @@ TEST_F(SdkHandlersTest, PriceArrivesInTheSlotOfItsProduct) {
     std::size_t slot;
   };
   const Case cases[] = {
-      {"com.palvetta.quillon.noads01", 6}, {"com.palvetta.quillon.doublecoins01", 5},
+      {"com.palvetta.quillon.noads01", 6},   {"com.palvetta.quillon.doublecoins01", 5},
       {"com.palvetta.quillon.1kcoins01", 0}, {"com.palvetta.quillon.4kcoins01", 1},
       {"com.palvetta.quillon.8kcoins01", 2}, {"com.palvetta.quillon.2wcoins01", 3},
       {"com.palvetta.quillon.4wcoins", 4},
@@ -194,7 +194,9 @@ TEST_F(SdkHandlersTest, PriceArrivesInTheSlotOfItsProduct) {
     // The game shows b followed by a.
     callSdkSlot(g_GetProductsPrice, c.id, "1.490000", "\xE2\x82\xAC", true);
     std::array<std::string, 7> expected = defaults;
-    expected[c.slot] = "\xE2\x82\xAC" "1.49";
+    expected[c.slot] =
+        "\xE2\x82\xAC"
+        "1.49";
     EXPECT_EQ(rp()->productPrices, expected);
   }
 }
@@ -203,7 +205,8 @@ TEST_F(SdkHandlersTest, FailedOrUnknownPriceKeepsThePrices) {
   rp()->productPrices[0] = "$0.990000";
   getProductPriceCallBack("com.palvetta.quillon.1kcoins01", "9.99", "$", false);
   EXPECT_EQ(rp()->productPrices[0], "$0.990000");
-  EXPECT_TRUE(logged("------------getProductPriceCallBack---------------com.palvetta.quillon.1kcoins01----9.99---$----0"));
+  EXPECT_TRUE(
+      logged("------------getProductPriceCallBack---------------com.palvetta.quillon.1kcoins01----9.99---$----0"));
   // A report that arrives trims every price, even when its id is unknown.
   getProductPriceCallBack("com.other.product", "9.99", "$", true);
   EXPECT_EQ(rp()->productPrices,

@@ -8,12 +8,12 @@
 
 #include "JvmEnvironment.h"
 #include "base/Log.h"
+#include "io/SettingsStore.h"
 #include "platform/jni/JniBridge.h"
 #include "sdk/JavaClasses.h"
+#include "sdk/MySdkTool.h"
 #include "sdk/PrivacyWebTool.h"
 #include "sdk/SdkCallbacks.h"
-#include "io/SettingsStore.h"
-#include "sdk/MySdkTool.h"
 #include "sdk/SdkHandlers.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
@@ -23,28 +23,37 @@ namespace {
 std::vector<std::string> g_events;
 
 template <const char* Name>
-void onVoid() { g_events.push_back(Name); }
+void onVoid() {
+  g_events.push_back(Name);
+}
 template <const char* Name>
-void onText(const char* t) { g_events.push_back(std::string(Name) + "(" + t + ")"); }
+void onText(const char* t) {
+  g_events.push_back(std::string(Name) + "(" + t + ")");
+}
 template <const char* Name>
-void onInt(int v) { g_events.push_back(std::string(Name) + "(" + std::to_string(v) + ")"); }
+void onInt(int v) {
+  g_events.push_back(std::string(Name) + "(" + std::to_string(v) + ")");
+}
 
 #define NAME(n) constexpr char n[] = #n;
-NAME(ShowBanner) NAME(FailedBanner) NAME(ClickBanner) NAME(ShowAd) NAME(HideAd) NAME(ClickAd)
-NAME(FetchSuccessAd) NAME(FetchFailedAd) NAME(FinishRewardAd) NAME(NotFinishRewardAd)
-NAME(FacebookLoginSuccess) NAME(FacebookLoginFailed) NAME(FacebookReqPublishPermissionSuccess)
-NAME(FacebookReqPublishPermissionFailed) NAME(FacebookGetFriendsImageSuccess) NAME(FacebookGetFriendsImageFailed)
-NAME(FacebookShareSuccess) NAME(FacebookShareFailed) NAME(FacebookInviteSuccess) NAME(FacebookInviteFailed)
-NAME(FacebookGetFriendsSuccess) NAME(FacebookGetFriendsFailed) NAME(LocalVideoClose)
-NAME(FireBaseGetScoresSuccess) NAME(FireBaseGetScoresFailed) NAME(FireBaseDownloadFileSuccess)
-NAME(FireBaseDownloadFileFailed) NAME(FireBaseGetMetaDataSuccess) NAME(FireBaseGetMetaDataFailed)
-NAME(FireBaseIsNeedDownloadFile) NAME(FireBaseInfoboxIsNeedUpdate) NAME(FireBaseInfoboxGetUpdateSuccess)
-NAME(FireBaseInfoboxGetUpdateFailed) NAME(GoogleLoginSuccess) NAME(GoogleLoginFailed) NAME(HomeFunc)
-NAME(LauncherBugFunc) NAME(SelectAlbumSuccess) NAME(TenjinDeepLink) NAME(openWebState)
-NAME(deletePlayerData) NAME(openEmail)
+NAME(ShowBanner)
+NAME(FailedBanner) NAME(ClickBanner) NAME(ShowAd) NAME(HideAd) NAME(ClickAd) NAME(FetchSuccessAd) NAME(FetchFailedAd)
+    NAME(FinishRewardAd) NAME(NotFinishRewardAd) NAME(FacebookLoginSuccess) NAME(FacebookLoginFailed)
+        NAME(FacebookReqPublishPermissionSuccess) NAME(FacebookReqPublishPermissionFailed)
+            NAME(FacebookGetFriendsImageSuccess) NAME(FacebookGetFriendsImageFailed) NAME(FacebookShareSuccess)
+                NAME(FacebookShareFailed) NAME(FacebookInviteSuccess) NAME(FacebookInviteFailed)
+                    NAME(FacebookGetFriendsSuccess) NAME(FacebookGetFriendsFailed) NAME(LocalVideoClose)
+                        NAME(FireBaseGetScoresSuccess) NAME(FireBaseGetScoresFailed) NAME(FireBaseDownloadFileSuccess)
+                            NAME(FireBaseDownloadFileFailed) NAME(FireBaseGetMetaDataSuccess)
+                                NAME(FireBaseGetMetaDataFailed) NAME(FireBaseIsNeedDownloadFile)
+                                    NAME(FireBaseInfoboxIsNeedUpdate) NAME(FireBaseInfoboxGetUpdateSuccess)
+                                        NAME(FireBaseInfoboxGetUpdateFailed) NAME(GoogleLoginSuccess)
+                                            NAME(GoogleLoginFailed) NAME(HomeFunc) NAME(LauncherBugFunc)
+                                                NAME(SelectAlbumSuccess) NAME(TenjinDeepLink) NAME(openWebState)
+                                                    NAME(deletePlayerData) NAME(openEmail)
 #undef NAME
 
-void onPurchase(const char* id, bool ok, bool flag) {
+                                                        void onPurchase(const char* id, bool ok, bool flag) {
   g_events.push_back(std::string("PurchaseID(") + id + ", " + (ok ? "1" : "0") + ", " + (flag ? "1" : "0") + ")");
 }
 void onPrice(const char* id, const char* a, const char* b, bool ok) {
@@ -53,7 +62,9 @@ void onPrice(const char* id, const char* a, const char* b, bool ok) {
 void onGdpr(int callBack, const char* a, const char* b) {
   g_events.push_back("showGDPRDialog(" + std::to_string(callBack) + ", " + a + ", " + b + ")");
 }
-void onScores(int v, const char* t) { g_events.push_back("getGameCenterScores(" + std::to_string(v) + ", " + t + ")"); }
+void onScores(int v, const char* t) {
+  g_events.push_back("getGameCenterScores(" + std::to_string(v) + ", " + t + ")");
+}
 
 void installRecorders() {
   setBannerShowCallBack(onVoid<ShowBanner>);
@@ -102,10 +113,18 @@ struct Arg {
   std::string text;
   int number = 0;
 };
-Arg s(std::string t) { return {'s', std::move(t)}; }
-Arg z(bool b) { return {'z', {}, b ? 1 : 0}; }
-Arg i(int v) { return {'i', {}, v}; }
-Arg o() { return {'o', {}}; }
+Arg s(std::string t) {
+  return {'s', std::move(t)};
+}
+Arg z(bool b) {
+  return {'z', {}, b ? 1 : 0};
+}
+Arg i(int v) {
+  return {'i', {}, v};
+}
+Arg o() {
+  return {'o', {}};
+}
 
 struct NativeCase {
   const char* classPath;
@@ -149,11 +168,20 @@ constexpr const char* kCb = kSdkCallbackClass;
 std::vector<NativeCase> allNatives() {
   return {
       {kCb, "nativeSetInitEnvironment", "(Ljava/lang/Object;)V", {o()}, {}},
-      {kCb, "nativeGetProductPrice", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
-       {s("com.p.noads01"), s("1,99"), s("\xE2\x82\xAC"), z(true)}, {"GetProductsPrice(com.p.noads01, 1,99, \xE2\x82\xAC, 1)"}},
-      {kCb, "nativePurchaseID", "(Ljava/lang/String;ZZ)V", {s("com.p.4wcoins"), z(true), z(false)},
+      {kCb,
+       "nativeGetProductPrice",
+       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
+       {s("com.p.noads01"), s("1,99"), s("\xE2\x82\xAC"), z(true)},
+       {"GetProductsPrice(com.p.noads01, 1,99, \xE2\x82\xAC, 1)"}},
+      {kCb,
+       "nativePurchaseID",
+       "(Ljava/lang/String;ZZ)V",
+       {s("com.p.4wcoins"), z(true), z(false)},
        {"PurchaseID(com.p.4wcoins, 1, 0)"}},
-      {kCb, "nativePurchaseID", "(Ljava/lang/String;ZZ)V", {s(kParty), z(false), z(true)},
+      {kCb,
+       "nativePurchaseID",
+       "(Ljava/lang/String;ZZ)V",
+       {s(kParty), z(false), z(true)},
        {"PurchaseID(" + kParty + ", 0, 1)"}},
       {kCb, "nativePurchaseTimeoutID", "()V", {}, {}},
       {kCb, "nativeTestFunc", "()V", {}, {}},
@@ -178,7 +206,10 @@ std::vector<NativeCase> allNatives() {
       {kCb, "nativeFacebookShareFailed", "()V", {}, {"FacebookShareFailed"}},
       {kCb, "nativeFacebookInviteSuccess", "()V", {}, {"FacebookInviteSuccess"}},
       {kCb, "nativeFacebookInviteFailed", "()V", {}, {"FacebookInviteFailed"}},
-      {kCb, "nativeFacebookGetFriendsImageSuccess", "(Ljava/lang/String;)V", {s("img")},
+      {kCb,
+       "nativeFacebookGetFriendsImageSuccess",
+       "(Ljava/lang/String;)V",
+       {s("img")},
        {"FacebookGetFriendsImageSuccess(img)"}},
       {kCb, "nativeFacebookGetFriendsImageFailed", "()V", {}, {"FacebookGetFriendsImageFailed"}},
       {kCb, "nativeFacebookGetGameFriendsSuccess", "(Ljava/lang/String;)V", {s("f")}, {"FacebookGetFriendsSuccess(f)"}},
@@ -194,12 +225,18 @@ std::vector<NativeCase> allNatives() {
       {kCb, "nativefirebaseGetMetaDataFailed", "()V", {}, {"FireBaseGetMetaDataFailed"}},
       {kCb, "nativefirebaseIsNeedDownloadFile", "(I)V", {i(1)}, {"FireBaseIsNeedDownloadFile(1)"}},
       {kCb, "nativefirebaseInfoboxIsNeedUpdate", "(I)V", {i(0)}, {"FireBaseInfoboxIsNeedUpdate(0)"}},
-      {kCb, "nativefirebaseInfoboxGetUpdateSuccess", "(Ljava/lang/String;)V", {s("u")},
+      {kCb,
+       "nativefirebaseInfoboxGetUpdateSuccess",
+       "(Ljava/lang/String;)V",
+       {s("u")},
        {"FireBaseInfoboxGetUpdateSuccess(u)"}},
       {kCb, "nativefirebaseInfoboxGetUpdateFailed", "()V", {}, {"FireBaseInfoboxGetUpdateFailed"}},
       {kCb, "nativeSelectAlbumSuccess", "(Ljava/lang/String;)V", {s("/a.png")}, {"SelectAlbumSuccess(/a.png)"}},
       {kCb, "nativeTenjinDeeplink", "(Ljava/lang/String;)V", {s("link")}, {"TenjinDeepLink(link)"}},
-      {kCb, "nativeShowGDPRDialog", "(ILjava/lang/String;Ljava/lang/String;)V", {i(1), s("a"), s(kParty)},
+      {kCb,
+       "nativeShowGDPRDialog",
+       "(ILjava/lang/String;Ljava/lang/String;)V",
+       {i(1), s("a"), s(kParty)},
        {"showGDPRDialog(1, a, " + kParty + ")"}},
       {kCb, "nativGetGameCenterScores", "(ILjava/lang/String;)V", {i(7), s("t")}, {"getGameCenterScores(7, t)"}},
       {kCb, "nativeGoogleLoginSuccess", "()V", {}, {"GoogleLoginSuccess"}},
@@ -315,7 +352,9 @@ TEST_F(SdkRoundTripTest, ReportsFromJavaReachTheGame) {
   jvmtest::callJavaHelper("com/tessary/testing/Reactions", "priceOn",
                           {"gAPIN", "com.palvetta.quillon.noads01", "1.990000", "\xE2\x82\xAC"});
   tool_->myGetAllProductsInfo();
-  EXPECT_EQ(rp->productPrices[6], "\xE2\x82\xAC" "1.99");
+  EXPECT_EQ(rp->productPrices[6],
+            "\xE2\x82\xAC"
+            "1.99");
 
   rp->rewardPurpose = 1;
   rp->storeVideoRewardPending = false;

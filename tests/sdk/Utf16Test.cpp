@@ -38,7 +38,10 @@ TEST(Utf16Test, MalformedUtf8BecomesReplacementCharacters) {
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD"},
       {"above the last code point", "\xF4\x90\x80\x80", u"\uFFFD"},
       {"truncated at end", "ok\xE2\x82", u"ok\uFFFD"},
-      {"truncated before ascii", "\xF0\x9F" "A", u"\uFFFDA"},
+      {"truncated before ascii",
+       "\xF0\x9F"
+       "A",
+       u"\uFFFDA"},
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,3 @@
-#include "shell/RuntimeParam.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 #include "shell/Keys.h"
+#include "shell/RuntimeParam.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ TEST_F(RuntimeParamTest, KeyTableAndAFreshInstall) {
   struct Spot {
     const char* name;
     KeyType type;
-  } spots[] = {{"money", KeyType::Int},   {"NoADS", KeyType::Bool},       {"2coins", KeyType::Bool},
+  } spots[] = {{"money", KeyType::Int},     {"NoADS", KeyType::Bool},     {"2coins", KeyType::Bool},
                {"GameCount", KeyType::Int}, {"beforetime", KeyType::Int}, {"shengyin", KeyType::Bool}};
   for (const Spot& s : spots) {
     const KeyInfo* k = findKey(s.name);
@@ -181,10 +180,20 @@ TEST_F(RuntimeParamTest, OverRefreshParamResetsOnlyTheCurrentMode) {
     std::vector<const char*> otherIntKeys;  // untouched
     const char* otherReplayKey;
   } modes[] = {
-      {0, "data.txt", "single.txt", {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount}, kKeyReplayGeneral,
-       {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount}, kKeyReplaySingle},
-      {1, "single.txt", "data.txt", {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount},
-       kKeyReplaySingle, {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount}, kKeyReplayGeneral},
+      {0,
+       "data.txt",
+       "single.txt",
+       {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount},
+       kKeyReplayGeneral,
+       {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount},
+       kKeyReplaySingle},
+      {1,
+       "single.txt",
+       "data.txt",
+       {kKeyScoreSingle, kKeyRollbackUseCountSingle, kKeyDeleteUseCount},
+       kKeyReplaySingle,
+       {kKeyScore, kKeyRollbackUseCount, kKeyChuiziUseCount},
+       kKeyReplayGeneral},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.gameMode);

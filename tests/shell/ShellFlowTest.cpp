@@ -86,9 +86,9 @@ TEST_F(ShellFixture, SplashPictureFollowsTheVisibleWidth) {
     float width;
     const char* picture;
   };
-  const Case cases[] = {{699, "logo/Default.png"},           {700, "logo/Default@2x.png"},
-                        {1099, "logo/Default@2x.png"},        {1100, "logo/Default-568h@2x.png"},
-                        {1370.25f, "logo/Default-568h@2x.png"}, {1400, "logo/Default@2x~ipad.png"}};
+  const Case cases[] = {
+      {699, "logo/Default.png"},          {700, "logo/Default@2x.png"},           {1099, "logo/Default@2x.png"},
+      {1100, "logo/Default-568h@2x.png"}, {1370.25f, "logo/Default-568h@2x.png"}, {1400, "logo/Default@2x~ipad.png"}};
   for (const Case& c : cases) EXPECT_STREQ(LogoScene::pictureForWidth(c.width), c.picture) << c.width;
 }
 
@@ -130,9 +130,9 @@ TEST_F(ShellFixture, FirstMainSceneSetsMaxNumberOnce) {
 // The back key clears the first open flag in its fixed order.
 TEST_F(ShellFixture, BackKeyClearsTheFirstOpenFlagInOrder) {
   RuntimeParam* rp = RuntimeParam::getInstance();
-  bool* const order[] = {&rp->setOpen,       &rp->lockOpen,      &rp->helpPageOpen, &rp->pauseOpen,
-                         &rp->coinGift1Open, &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
-                         &rp->gameCenterOpen, &rp->storeOpen,    &rp->rateOpen,     &rp->overOpen};
+  bool* const order[] = {&rp->setOpen,        &rp->lockOpen,      &rp->helpPageOpen,  &rp->pauseOpen,
+                         &rp->coinGift1Open,  &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
+                         &rp->gameCenterOpen, &rp->storeOpen,     &rp->rateOpen,      &rp->overOpen};
   const std::size_t n = std::size(order);
   for (std::size_t first = 0; first < n; ++first) {
     for (bool* f : order) *f = false;

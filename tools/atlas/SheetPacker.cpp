@@ -233,11 +233,20 @@ std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rg
         const int c = i >= 4 ? up[i - 4] : 0;
         int predicted = 0;
         switch (f) {
-          case 1: predicted = a; break;
-          case 2: predicted = b; break;
-          case 3: predicted = (a + b) / 2; break;
-          case 4: predicted = paeth(a, b, c); break;
-          default: break;
+          case 1:
+            predicted = a;
+            break;
+          case 2:
+            predicted = b;
+            break;
+          case 3:
+            predicted = (a + b) / 2;
+            break;
+          case 4:
+            predicted = paeth(a, b, c);
+            break;
+          default:
+            break;
         }
         const auto v = static_cast<std::uint8_t>(row[i] - predicted);
         candidate[i] = v;

@@ -15,7 +15,7 @@
 namespace atlas {
 
 struct Picture {
-  std::string name;           // frame name, e.g. "UIWood/Money.png"
+  std::string name;  // frame name, e.g. "UIWood/Money.png"
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight alpha

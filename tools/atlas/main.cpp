@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--plist" && hasValue) {
       plistPath = argv[++i];
     } else if (arg == "--max" && hasValue) {
-      if (!parseInt(argv[++i], options.maxSide) || options.maxSide < 16) return usage("--max needs a side of 16 to 16384");
+      if (!parseInt(argv[++i], options.maxSide) || options.maxSide < 16)
+        return usage("--max needs a side of 16 to 16384");
     } else if (arg == "--padding" && hasValue) {
       if (!parseInt(argv[++i], options.padding) || options.padding > 64) return usage("--padding needs 0 to 64");
     } else if (arg == "--frame" && i + 2 < argc) {

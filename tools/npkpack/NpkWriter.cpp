@@ -28,8 +28,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
   out.insert(out.end(), b, b + 4);
 }
 
-void encodeBuffer(npk_detail::Cipher cipher, uint8_t* buf, size_t length, const int32_t* key,
-                  bool tail) {
+void encodeBuffer(npk_detail::Cipher cipher, uint8_t* buf, size_t length, const int32_t* key, bool tail) {
   size_t full = length / 8 * 8;
   for (size_t i = 0; i < full; i += 8) {
     if (cipher == npk_detail::Cipher::Tea)
@@ -39,8 +38,7 @@ void encodeBuffer(npk_detail::Cipher cipher, uint8_t* buf, size_t length, const 
   }
   if (!tail) return;
   size_t t = length - full;
-  for (size_t i = 0; i < t; ++i)
-    buf[full + i] ^= npk_detail::tailMask(cipher, key, static_cast<int>(t - 1 - i));
+  for (size_t i = 0; i < t; ++i) buf[full + i] ^= npk_detail::tailMask(cipher, key, static_cast<int>(t - 1 - i));
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -90,12 +88,15 @@ void xxteaEncodeBuffer(uint8_t* buf, size_t length, const int32_t* key, bool tai
   encodeBuffer(npk_detail::Cipher::Xxtea, buf, length, key, tail);
 }
 
-std::array<int32_t, 4> buildKey() { return {NPK_SETTINGS_KEY_WORDS}; }
+std::array<int32_t, 4> buildKey() {
+  return {NPK_SETTINGS_KEY_WORDS};
+}
 
-int64_t unixToFileTime(int64_t seconds) { return seconds * 10000000LL + 116444736000000000LL; }
+int64_t unixToFileTime(int64_t seconds) {
+  return seconds * 10000000LL + 116444736000000000LL;
+}
 
-std::vector<uint8_t> encodeEntity(const std::vector<uint8_t>& data, uint32_t flags, int version,
-                                  const int32_t* key) {
+std::vector<uint8_t> encodeEntity(const std::vector<uint8_t>& data, uint32_t flags, int version, const int32_t* key) {
   const bool tail = version >= 25;
   std::vector<uint8_t> bytes = data;
   const bool teaAfter = (flags & NPK_ENTITY_ENCRYPT_TEA) && (flags & NPK_ENTITY_REVERSE);
@@ -105,8 +106,7 @@ std::vector<uint8_t> encodeEntity(const std::vector<uint8_t>& data, uint32_t fla
   if ((flags & NPK_ENTITY_COMPRESS_ZLIB) && bytes.size() >= static_cast<size_t>(kNpkSmallEntity)) {
     uLongf bound = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<uint8_t> packed(bound);
-    if (compress2(packed.data(), &bound, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK)
-      return {};
+    if (compress2(packed.data(), &bound, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK) return {};
     packed.resize(bound);
     bytes.swap(packed);
   }
@@ -137,8 +137,8 @@ void encipherTable(std::vector<uint8_t>& table, int version, const int32_t* key)
     teaEncodeBuffer(table.data(), table.size(), key, version >= 25);
 }
 
-bool buildPackage(const std::vector<EntitySource>& entities, const PackageOptions& options,
-                  std::vector<uint8_t>& out, std::string& error) {
+bool buildPackage(const std::vector<EntitySource>& entities, const PackageOptions& options, std::vector<uint8_t>& out,
+                  std::string& error) {
   const int version = options.version;
   const int32_t* key = options.key.data();
   if (version < kNpkMinVersion) {
@@ -223,8 +223,7 @@ bool buildPackage(const std::vector<EntitySource>& entities, const PackageOption
   return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

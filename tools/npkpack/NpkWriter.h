@@ -24,7 +24,7 @@ std::array<int32_t, 4> buildKey();
 struct EntitySource {
   std::string name;  // backslashes become slashes
   std::vector<uint8_t> data;
-  uint32_t flags = 0;  // NPK_ENTITY_* bits: compression and ciphers
+  uint32_t flags = 0;    // NPK_ENTITY_* bits: compression and ciphers
   int64_t fileTime = 0;  // 100-ns ticks since 1601
 };
 
@@ -45,8 +45,7 @@ struct TableRecord {
 
 // The stored bytes of one entity: compressed (unless below 256 bytes) and
 // enciphered as flags ask, in the order the reader undoes.
-std::vector<uint8_t> encodeEntity(const std::vector<uint8_t>& data, uint32_t flags, int version,
-                                  const int32_t* key);
+std::vector<uint8_t> encodeEntity(const std::vector<uint8_t>& data, uint32_t flags, int version, const int32_t* key);
 
 // Appends one record (28 bytes and the name) to a plain table.
 void appendRecord(std::vector<uint8_t>& table, const TableRecord& record);
@@ -56,13 +55,12 @@ void encipherTable(std::vector<uint8_t>& table, int version, const int32_t* key)
 // Lays out a whole package in memory. Returns false with a message for bad
 // input (version below 24, duplicate, empty or over-long names, unknown
 // flags, entities above the reader's size cap).
-bool buildPackage(const std::vector<EntitySource>& entities, const PackageOptions& options,
-                  std::vector<uint8_t>& out, std::string& error);
+bool buildPackage(const std::vector<EntitySource>& entities, const PackageOptions& options, std::vector<uint8_t>& out,
+                  std::string& error);
 
 // Writes bytes to path through a temporary file and a rename, so a reader
 // never sees a half-written package.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string& error);
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // File time (100-ns ticks since 1601) of a Unix time in seconds.
 int64_t unixToFileTime(int64_t seconds);

@@ -37,11 +37,20 @@ bool parseMode(const std::string& mode, uint32_t& flags) {
   if (mode == "-") return true;
   for (char c : mode) {
     switch (c) {
-      case 'z': flags |= NPK_ENTITY_COMPRESS_ZLIB; break;
-      case 't': flags |= NPK_ENTITY_ENCRYPT_TEA; break;
-      case 'T': flags |= NPK_ENTITY_ENCRYPT_TEA | NPK_ENTITY_REVERSE; break;
-      case 'x': flags |= NPK_ENTITY_ENCRYPT_XXTEA; break;
-      default: return false;
+      case 'z':
+        flags |= NPK_ENTITY_COMPRESS_ZLIB;
+        break;
+      case 't':
+        flags |= NPK_ENTITY_ENCRYPT_TEA;
+        break;
+      case 'T':
+        flags |= NPK_ENTITY_ENCRYPT_TEA | NPK_ENTITY_REVERSE;
+        break;
+      case 'x':
+        flags |= NPK_ENTITY_ENCRYPT_XXTEA;
+        break;
+      default:
+        return false;
     }
   }
   // t and T together would be ambiguous.
@@ -133,8 +142,7 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!npkpack::buildPackage(entities, options, bytes, error) ||
-      !npkpack::writeFileAtomically(output, bytes, error)) {
+  if (!npkpack::buildPackage(entities, options, bytes, error) || !npkpack::writeFileAtomically(output, bytes, error)) {
     std::fprintf(stderr, "npkpack: %s\n", error.c_str());
     return 1;
   }

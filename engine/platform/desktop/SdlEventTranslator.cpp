@@ -25,7 +25,9 @@ KeyCode keyCodeOf(SDL_Keycode key) {
   }
 }
 
-Vec2 designOfPixel(float x, float y) { return Director::instance().convertWindowToDesign({x, y}); }
+Vec2 designOfPixel(float x, float y) {
+  return Director::instance().convertWindowToDesign({x, y});
+}
 
 // Finger positions come normalised to the window.
 Vec2 designOfFinger(float nx, float ny) {

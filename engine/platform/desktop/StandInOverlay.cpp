@@ -58,8 +58,7 @@ ui::Layout* makeControl(Node* parent, const std::string& name, const std::string
 
 // ---------------------------------------------------------------- the ad
 
-SimulatedAdOverlay* SimulatedAdOverlay::create(const std::string& title, const std::string& fontFile,
-                                               float seconds) {
+SimulatedAdOverlay* SimulatedAdOverlay::create(const std::string& title, const std::string& fontFile, float seconds) {
   auto* overlay = new SimulatedAdOverlay();
   if (overlay->initAd(title, fontFile, seconds)) {
     overlay->autorelease();
@@ -97,7 +96,9 @@ void SimulatedAdOverlay::onEnter() {
   scheduleUpdate();
 }
 
-float SimulatedAdOverlay::remainingSeconds() const { return std::max(0.0f, seconds_ - elapsed_); }
+float SimulatedAdOverlay::remainingSeconds() const {
+  return std::max(0.0f, seconds_ - elapsed_);
+}
 
 void SimulatedAdOverlay::refreshCountdown() {
   const int whole = static_cast<int>(std::ceil(remainingSeconds()));

@@ -13,7 +13,9 @@ namespace eng {
 
 Window::Window() = default;
 
-Window::~Window() { close(); }
+Window::~Window() {
+  close();
+}
 
 bool Window::open(const std::string& title, int width, int height) {
   close();
@@ -59,7 +61,8 @@ void Window::close() {
 
 Size Window::pixelSize() const {
   int w = 0, h = 0;
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0)
+    return {static_cast<float>(w), static_cast<float>(h)};
   if (window_) SDL_GetWindowSize(window_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }

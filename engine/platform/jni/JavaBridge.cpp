@@ -24,10 +24,18 @@ std::optional<JavaType> readType(std::string_view sig, std::size_t& pos, bool al
       if (!allowVoid) return std::nullopt;
       ++pos;
       return JavaType::Void;
-    case 'Z': ++pos; return JavaType::Bool;
-    case 'I': ++pos; return JavaType::Int;
-    case 'J': ++pos; return JavaType::Long;
-    case 'F': ++pos; return JavaType::Float;
+    case 'Z':
+      ++pos;
+      return JavaType::Bool;
+    case 'I':
+      ++pos;
+      return JavaType::Int;
+    case 'J':
+      ++pos;
+      return JavaType::Long;
+    case 'F':
+      ++pos;
+      return JavaType::Float;
     case 'L':
       if (sig.substr(pos, kStringType.size()) != kStringType) return std::nullopt;
       pos += kStringType.size();
@@ -104,25 +112,39 @@ std::optional<JavaSignature> parseJavaSignature(std::string_view signature) {
 
 JavaType javaTypeOf(const JavaValue& value) {
   switch (value.index()) {
-    case 1: return JavaType::Bool;
-    case 2: return JavaType::Int;
-    case 3: return JavaType::Long;
-    case 4: return JavaType::Float;
-    case 5: return JavaType::String;
-    case 6: return JavaType::StringArray;
-    default: return JavaType::Void;
+    case 1:
+      return JavaType::Bool;
+    case 2:
+      return JavaType::Int;
+    case 3:
+      return JavaType::Long;
+    case 4:
+      return JavaType::Float;
+    case 5:
+      return JavaType::String;
+    case 6:
+      return JavaType::StringArray;
+    default:
+      return JavaType::Void;
   }
 }
 
 JavaValue defaultJavaValue(JavaType type) {
   switch (type) {
-    case JavaType::Bool: return false;
-    case JavaType::Int: return std::int32_t{0};
-    case JavaType::Long: return std::int64_t{0};
-    case JavaType::Float: return 0.0f;
-    case JavaType::String: return std::string();
-    case JavaType::StringArray: return std::vector<std::string>();
-    case JavaType::Void: break;
+    case JavaType::Bool:
+      return false;
+    case JavaType::Int:
+      return std::int32_t{0};
+    case JavaType::Long:
+      return std::int64_t{0};
+    case JavaType::Float:
+      return 0.0f;
+    case JavaType::String:
+      return std::string();
+    case JavaType::StringArray:
+      return std::vector<std::string>();
+    case JavaType::Void:
+      break;
   }
   return std::monostate{};
 }
@@ -132,10 +154,12 @@ JavaBridge& javaBridge() {
   return b ? *b : recordingJavaBridge();
 }
 
-void setJavaBridge(JavaBridge* bridge) { installedBridge() = bridge; }
+void setJavaBridge(JavaBridge* bridge) {
+  installedBridge() = bridge;
+}
 
-JavaValue callJavaStatic(std::string_view classPath, std::string_view method,
-                         std::string_view signature, std::initializer_list<JavaValue> args) {
+JavaValue callJavaStatic(std::string_view classPath, std::string_view method, std::string_view signature,
+                         std::initializer_list<JavaValue> args) {
   const std::span<const JavaValue> argSpan(args.begin(), args.size());
   const JavaCall call{classPath, method, signature, argSpan};
   const std::optional<JavaSignature> sig = parseJavaSignature(signature);
@@ -144,8 +168,8 @@ JavaValue callJavaStatic(std::string_view classPath, std::string_view method,
     return std::monostate{};
   }
   if (!argumentsMatch(*sig, argSpan)) {
-    logf("java call refused, arguments do not match %.*s: %s", static_cast<int>(signature.size()),
-         signature.data(), describeJavaCall(call).c_str());
+    logf("java call refused, arguments do not match %.*s: %s", static_cast<int>(signature.size()), signature.data(),
+         describeJavaCall(call).c_str());
     return defaultJavaValue(sig->result);
   }
   JavaValue result = javaBridge().callStatic(call);
@@ -163,12 +187,10 @@ T callTyped(std::string_view classPath, std::string_view method, std::string_vie
 }
 }  // namespace
 
-void callStaticVoid(std::string_view c, std::string_view m, std::string_view s,
-                    std::initializer_list<JavaValue> a) {
+void callStaticVoid(std::string_view c, std::string_view m, std::string_view s, std::initializer_list<JavaValue> a) {
   (void)callJavaStatic(c, m, s, a);
 }
-bool callStaticBool(std::string_view c, std::string_view m, std::string_view s,
-                    std::initializer_list<JavaValue> a) {
+bool callStaticBool(std::string_view c, std::string_view m, std::string_view s, std::initializer_list<JavaValue> a) {
   return callTyped<bool>(c, m, s, a);
 }
 std::int32_t callStaticInt(std::string_view c, std::string_view m, std::string_view s,
@@ -179,8 +201,7 @@ std::int64_t callStaticLong(std::string_view c, std::string_view m, std::string_
                             std::initializer_list<JavaValue> a) {
   return callTyped<std::int64_t>(c, m, s, a);
 }
-float callStaticFloat(std::string_view c, std::string_view m, std::string_view s,
-                      std::initializer_list<JavaValue> a) {
+float callStaticFloat(std::string_view c, std::string_view m, std::string_view s, std::initializer_list<JavaValue> a) {
   return callTyped<float>(c, m, s, a);
 }
 std::string callStaticString(std::string_view c, std::string_view m, std::string_view s,

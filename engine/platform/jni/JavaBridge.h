@@ -15,8 +15,8 @@ namespace eng {
 enum class JavaType { Void, Bool, Int, Long, Float, String, StringArray };
 
 // One argument or result. std::monostate is the void result.
-using JavaValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float,
-                               std::string, std::vector<std::string>>;
+using JavaValue =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, std::vector<std::string>>;
 
 // A parsed static-method signature such as "([Ljava/lang/String;I)V".
 struct JavaSignature {
@@ -64,23 +64,20 @@ void setJavaBridge(JavaBridge* bridge);
 // Typed front doors. Each checks the arguments against the signature (a
 // mismatch is logged and nothing is called), calls through javaBridge() and
 // returns the result, or the default when the result kind is not the asked one.
-JavaValue callJavaStatic(std::string_view classPath, std::string_view method,
-                         std::string_view signature, std::initializer_list<JavaValue> args);
-void callStaticVoid(std::string_view classPath, std::string_view method,
-                    std::string_view signature, std::initializer_list<JavaValue> args = {});
-[[nodiscard]] bool callStaticBool(std::string_view classPath, std::string_view method,
-                                  std::string_view signature, std::initializer_list<JavaValue> args = {});
+JavaValue callJavaStatic(std::string_view classPath, std::string_view method, std::string_view signature,
+                         std::initializer_list<JavaValue> args);
+void callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature,
+                    std::initializer_list<JavaValue> args = {});
+[[nodiscard]] bool callStaticBool(std::string_view classPath, std::string_view method, std::string_view signature,
+                                  std::initializer_list<JavaValue> args = {});
 [[nodiscard]] std::int32_t callStaticInt(std::string_view classPath, std::string_view method,
-                                         std::string_view signature,
-                                         std::initializer_list<JavaValue> args = {});
+                                         std::string_view signature, std::initializer_list<JavaValue> args = {});
 [[nodiscard]] std::int64_t callStaticLong(std::string_view classPath, std::string_view method,
-                                          std::string_view signature,
-                                          std::initializer_list<JavaValue> args = {});
-[[nodiscard]] float callStaticFloat(std::string_view classPath, std::string_view method,
-                                    std::string_view signature, std::initializer_list<JavaValue> args = {});
+                                          std::string_view signature, std::initializer_list<JavaValue> args = {});
+[[nodiscard]] float callStaticFloat(std::string_view classPath, std::string_view method, std::string_view signature,
+                                    std::initializer_list<JavaValue> args = {});
 [[nodiscard]] std::string callStaticString(std::string_view classPath, std::string_view method,
-                                           std::string_view signature,
-                                           std::initializer_list<JavaValue> args = {});
+                                           std::string_view signature, std::initializer_list<JavaValue> args = {});
 
 // A readable form of one call for logs and the headless dump:
 // QZSDK.purchase("com.x", 1).

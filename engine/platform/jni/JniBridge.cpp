@@ -136,7 +136,9 @@ void JniBridge::uninstall() {
   g_bridge = nullptr;
 }
 
-JniBridge* JniBridge::instance() { return g_bridge; }
+JniBridge* JniBridge::instance() {
+  return g_bridge;
+}
 
 JNIEnv* JniBridge::env() {
   if (!vm_) return nullptr;
@@ -156,10 +158,9 @@ JNIEnv* JniBridge::env() {
 
 bool JniBridge::captureLoader(JNIEnv* env, jclass anchor) {
   JniLocalRef classClass(env, env->GetObjectClass(anchor));
-  jmethodID getLoader =
-      classClass ? env->GetMethodID(static_cast<jclass>(classClass.get()), "getClassLoader",
-                                    "()Ljava/lang/ClassLoader;")
-                 : nullptr;
+  jmethodID getLoader = classClass ? env->GetMethodID(static_cast<jclass>(classClass.get()), "getClassLoader",
+                                                      "()Ljava/lang/ClassLoader;")
+                                   : nullptr;
   if (!getLoader) {
     clearJavaException(env, "Class.getClassLoader lookup");
     return false;
@@ -173,8 +174,8 @@ bool JniBridge::captureLoader(JNIEnv* env, jclass anchor) {
     clearJavaException(env, "ClassLoader lookup");
     return false;
   }
-  jmethodID loadClass = env->GetMethodID(static_cast<jclass>(loaderClass.get()), "loadClass",
-                                         "(Ljava/lang/String;)Ljava/lang/Class;");
+  jmethodID loadClass =
+      env->GetMethodID(static_cast<jclass>(loaderClass.get()), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
   if (!loadClass) {
     clearJavaException(env, "ClassLoader.loadClass lookup");
     return false;
@@ -239,10 +240,18 @@ JavaValue JniBridge::callStatic(const JavaCall& call) {
   for (std::size_t i = 0; i < call.args.size(); ++i) {
     const JavaValue& arg = call.args[i];
     switch (sig->params[i]) {
-      case JavaType::Bool: jargs[i].z = std::get<bool>(arg) ? JNI_TRUE : JNI_FALSE; break;
-      case JavaType::Int: jargs[i].i = std::get<std::int32_t>(arg); break;
-      case JavaType::Long: jargs[i].j = std::get<std::int64_t>(arg); break;
-      case JavaType::Float: jargs[i].f = std::get<float>(arg); break;
+      case JavaType::Bool:
+        jargs[i].z = std::get<bool>(arg) ? JNI_TRUE : JNI_FALSE;
+        break;
+      case JavaType::Int:
+        jargs[i].i = std::get<std::int32_t>(arg);
+        break;
+      case JavaType::Long:
+        jargs[i].j = std::get<std::int64_t>(arg);
+        break;
+      case JavaType::Float:
+        jargs[i].f = std::get<float>(arg);
+        break;
       case JavaType::String: {
         jstring s = utf8ToJavaString(env, std::get<std::string>(arg));
         if (!s) return fallback;
@@ -260,8 +269,8 @@ JavaValue JniBridge::callStatic(const JavaCall& call) {
             return fallback;
           }
         }
-        jobjectArray array = env->NewObjectArray(static_cast<jsize>(list.size()),
-                                                 static_cast<jclass>(stringClass->get()), nullptr);
+        jobjectArray array =
+            env->NewObjectArray(static_cast<jsize>(list.size()), static_cast<jclass>(stringClass->get()), nullptr);
         if (!array) {
           clearJavaException(env, where + " (string array)");
           return fallback;
@@ -278,7 +287,8 @@ JavaValue JniBridge::callStatic(const JavaCall& call) {
         jargs[i].l = array;
         break;
       }
-      case JavaType::Void: return fallback;
+      case JavaType::Void:
+        return fallback;
     }
   }
 

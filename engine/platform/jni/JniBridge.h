@@ -58,8 +58,8 @@ class JniBridge final : public JavaBridge {
   bool captureLoader(JNIEnv* env, jclass anchor);
 
   JavaVM* vm_ = nullptr;
-  jobject loader_ = nullptr;        // global reference, or null
-  jmethodID loadClass_ = nullptr;   // ClassLoader.loadClass(String)
+  jobject loader_ = nullptr;       // global reference, or null
+  jmethodID loadClass_ = nullptr;  // ClassLoader.loadClass(String)
 };
 
 // Copies a Java string into UTF-8 (from its UTF-16 characters). Empty for null.

@@ -7,8 +7,7 @@ namespace eng {
 JavaValue RecordingJavaBridge::callStatic(const JavaCall& call) {
   if (logCalls_) logf("java call (no Java side): %s", describeJavaCall(call).c_str());
   if (calls_.size() >= kMaxRecorded) calls_.pop_front();
-  calls_.push_back(RecordedJavaCall{std::string(call.classPath), std::string(call.method),
-                                    std::string(call.signature),
+  calls_.push_back(RecordedJavaCall{std::string(call.classPath), std::string(call.method), std::string(call.signature),
                                     std::vector<JavaValue>(call.args.begin(), call.args.end())});
 
   const std::optional<JavaSignature> sig = parseJavaSignature(call.signature);
@@ -22,11 +21,12 @@ void RecordingJavaBridge::setResult(const std::string& method, JavaValue value) 
   results_[method] = std::move(value);
 }
 
-void RecordingJavaBridge::clearResults() { results_.clear(); }
+void RecordingJavaBridge::clearResults() {
+  results_.clear();
+}
 
 std::vector<RecordedJavaCall> RecordingJavaBridge::takeCalls() {
-  std::vector<RecordedJavaCall> out(std::make_move_iterator(calls_.begin()),
-                                    std::make_move_iterator(calls_.end()));
+  std::vector<RecordedJavaCall> out(std::make_move_iterator(calls_.begin()), std::make_move_iterator(calls_.end()));
   calls_.clear();
   return out;
 }

@@ -19,7 +19,9 @@ void appendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -40,11 +42,17 @@ std::u16string utf8ToUtf16(std::string_view text) {
     std::size_t len = 0;
     char32_t cp = 0, minimum = 0;
     if (c0 >= 0xC2 && c0 <= 0xDF) {
-      len = 2; cp = c0 & 0x1F; minimum = 0x80;
+      len = 2;
+      cp = c0 & 0x1F;
+      minimum = 0x80;
     } else if (c0 >= 0xE0 && c0 <= 0xEF) {
-      len = 3; cp = c0 & 0x0F; minimum = 0x800;
+      len = 3;
+      cp = c0 & 0x0F;
+      minimum = 0x800;
     } else if (c0 >= 0xF0 && c0 <= 0xF4) {
-      len = 4; cp = c0 & 0x07; minimum = 0x10000;
+      len = 4;
+      cp = c0 & 0x07;
+      minimum = 0x10000;
     }
     std::size_t used = 1;
     bool ok = len != 0;
@@ -77,8 +85,8 @@ std::string utf16ToUtf8(std::u16string_view text) {
     const char16_t u = text[i];
     if (u >= 0xD800 && u <= 0xDBFF) {
       if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        const char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                            (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+        const char32_t cp =
+            0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
         appendUtf8(out, cp);
         ++i;
       } else {

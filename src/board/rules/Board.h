@@ -8,34 +8,34 @@ namespace board {
 // An unresolved tool tile holds number 0; a tool tile that has been given a
 // number keeps isTool until its merge clears it.
 struct TileValue {
-    int number = 0;
-    bool isTool = false;
+  int number = 0;
+  bool isTool = false;
 
-    friend bool operator==(const TileValue&, const TileValue&) = default;
+  friend bool operator==(const TileValue&, const TileValue&) = default;
 };
 
 // One tile standing on the board: the rule-side record of a `Hexagon`.
 // A tile knows its cell only by (i, j). Tray tiles are not Tiles; they are
 // plain TileValues held by whoever owns the tray.
 struct Tile {
-    int i = -1;
-    int j = -1;
-    int number = 0;
-    bool isTool = false;
+  int i = -1;
+  int j = -1;
+  int number = 0;
+  bool isTool = false;
 
-    [[nodiscard]] TileValue value() const { return {number, isTool}; }
-    friend bool operator==(const Tile&, const Tile&) = default;
+  [[nodiscard]] TileValue value() const { return {number, isTool}; }
+  friend bool operator==(const Tile&, const Tile&) = default;
 };
 
 // One board cell: the rule-side record of a `Floor`. (x, y) is the lower-left
 // corner in design units; the centre lies at (x + 97, y + 113).
 struct Cell {
-    int i = 0;
-    int j = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    bool highlighted = false;
-    bool occupied = false;
+  int i = 0;
+  int j = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+  bool highlighted = false;
+  bool occupied = false;
 };
 
 // A board: its cells in their fixed list order (`floors`) and the tiles that
@@ -44,22 +44,22 @@ struct Cell {
 // tile stands on a cell of `cells`. The screen that shows the board owns it
 // and mirrors `tiles` index for index with its tile nodes.
 struct Board {
-    std::vector<Cell> cells;
-    std::vector<Tile> tiles;
+  std::vector<Cell> cells;
+  std::vector<Tile> tiles;
 
-    // Index into `cells` of the first cell with (i, j), or -1.
-    [[nodiscard]] int cellIndex(int i, int j) const;
-    // Index into `tiles` of the tile on (i, j), or -1.
-    [[nodiscard]] int tileAt(int i, int j) const;
-    // Every cell holds a tile: the game-over condition, tested after a
-    // placement and its first merge step.
-    [[nodiscard]] bool full() const { return tiles.size() >= cells.size(); }
-    // Clears `highlighted` and `occupied` everywhere, then marks the cells of
-    // the current tiles occupied.
-    void remarkOccupancy();
-    // Marks the cell of each current tile occupied, leaving other cells as
-    // they are.
-    void markOccupied();
+  // Index into `cells` of the first cell with (i, j), or -1.
+  [[nodiscard]] int cellIndex(int i, int j) const;
+  // Index into `tiles` of the tile on (i, j), or -1.
+  [[nodiscard]] int tileAt(int i, int j) const;
+  // Every cell holds a tile: the game-over condition, tested after a
+  // placement and its first merge step.
+  [[nodiscard]] bool full() const { return tiles.size() >= cells.size(); }
+  // Clears `highlighted` and `occupied` everywhere, then marks the cells of
+  // the current tiles occupied.
+  void remarkOccupancy();
+  // Marks the cell of each current tile occupied, leaving other cells as
+  // they are.
+  void markOccupied();
 };
 
 }  // namespace board

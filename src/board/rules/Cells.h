@@ -19,7 +19,12 @@ inline constexpr int kClassicCellCount = 19;
 // Offsets (di, dj) of the six neighbour slots, in slot order: up-left,
 // up-right, left, right, down-left, down-right.
 inline constexpr std::array<std::array<int, 2>, 6> kNeighbourOffsets{{
-    {{1, 0}}, {{1, 1}}, {{0, -1}}, {{0, 1}}, {{-1, -1}}, {{-1, 0}},
+    {{1, 0}},
+    {{1, 1}},
+    {{0, -1}},
+    {{0, 1}},
+    {{-1, -1}},
+    {{-1, 0}},
 }};
 
 // Neighbour links of each tile of a list: slot -> index into the same list,
@@ -56,16 +61,18 @@ using Links = std::vector<std::array<int, 6>>;
 
 // The tray line: a dragged tile never sinks below it.
 inline constexpr float kTrayLineY = 475.0f;
-[[nodiscard]] inline float clampToTrayLine(float y) { return y < kTrayLineY ? kTrayLineY : y; }
+[[nodiscard]] inline float clampToTrayLine(float y) {
+  return y < kTrayLineY ? kTrayLineY : y;
+}
 
 // Tiny movements (under 0.25 units in both axes) are ignored by a drag.
 [[nodiscard]] inline bool isJitter(float dx, float dy) {
-    return dx > -0.25f && dx < 0.25f && dy > -0.25f && dy < 0.25f;
+  return dx > -0.25f && dx < 0.25f && dy > -0.25f && dy < 0.25f;
 }
 
 // The classic tray's slot positions for a visible width W (lower-left corners).
 struct TraySlots {
-    float leftX, rightX, middleX, y;
+  float leftX, rightX, middleX, y;
 };
 [[nodiscard]] TraySlots traySlots(float W);
 

@@ -22,69 +22,69 @@ namespace board {
 // `merge->chainDelay` seconds later; a placement in between starts a new scan
 // instead (the pending re-scan is then dropped by the caller).
 class ClassicGame {
-public:
-    explicit ClassicGame(std::vector<Cell> cells);
+ public:
+  explicit ClassicGame(std::vector<Cell> cells);
 
-    struct StartResult {
-        bool loaded = false;  // a saved board with at least one tile was put back
-        bool dealt = false;   // the opening board was dealt: save it
-        ScanResult scan;      // the first scan, which finishes any merge left
-    };
-    // Start-up: makes the left, then the right tray tile; puts back the saved
-    // game (`saved` may be null) or deals the opening board; runs the first scan.
-    StartResult start(const SavedBoard* saved, int savedScore);
+  struct StartResult {
+    bool loaded = false;  // a saved board with at least one tile was put back
+    bool dealt = false;   // the opening board was dealt: save it
+    ScanResult scan;      // the first scan, which finishes any merge left
+  };
+  // Start-up: makes the left, then the right tray tile; puts back the saved
+  // game (`saved` may be null) or deals the opening board; runs the first scan.
+  StartResult start(const SavedBoard* saved, int savedScore);
 
-    struct PlacementResult {
-        bool placed = false;      // false: game over, bad slot, or no free cell there; nothing changed
-        ScanResult scan;          // the post-drop scan
-        TileValue newTrayTile;    // the tile now in the used slot
-        bool gameOver = false;    // every cell holds a tile after the first merge step
-    };
-    // Places the tray tile of `slot` (0 left, 1 right) on cells[cellIndex]:
-    // undo snapshot, the tile joins the board, the scan, a new tray tile for
-    // that slot, then the game-over test. The caller then saves the board.
-    PlacementResult place(int slot, int cellIndex);
+  struct PlacementResult {
+    bool placed = false;    // false: game over, bad slot, or no free cell there; nothing changed
+    ScanResult scan;        // the post-drop scan
+    TileValue newTrayTile;  // the tile now in the used slot
+    bool gameOver = false;  // every cell holds a tile after the first merge step
+  };
+  // Places the tray tile of `slot` (0 left, 1 right) on cells[cellIndex]:
+  // undo snapshot, the tile joins the board, the scan, a new tray tile for
+  // that slot, then the game-over test. The caller then saves the board.
+  PlacementResult place(int slot, int cellIndex);
 
-    // The delayed re-scan of a chain.
-    ScanResult continueChain();
+  // The delayed re-scan of a chain.
+  ScanResult continueChain();
 
-    // A hammer blow on tiles[index], after an undo snapshot. Coins are the
-    // caller's. False for a bad index.
-    bool hammer(int index);
+  // A hammer blow on tiles[index], after an undo snapshot. Coins are the
+  // caller's. False for a bad index.
+  bool hammer(int index);
 
-    // Undoes the last placement or hammer blow. False, changing nothing, when
-    // there is nothing to undo or the tutorial is not done; only then may the
-    // caller leave the price uncharged. On success the next tray tile repeats
-    // the last one drawn.
-    bool undo(bool tutorialDone);
+  // Undoes the last placement or hammer blow. False, changing nothing, when
+  // there is nothing to undo or the tutorial is not done; only then may the
+  // caller leave the price uncharged. On success the next tray tile repeats
+  // the last one drawn.
+  bool undo(bool tutorialDone);
 
-    // The saved-board text of the current state.
-    [[nodiscard]] std::string saveText() const;
+  // The saved-board text of the current state.
+  [[nodiscard]] std::string saveText() const;
 
-    [[nodiscard]] const Board& board() const { return board_; }
-    [[nodiscard]] TileValue tray(int slot) const { return tray_[slot == 0 ? 0 : 1]; }
-    [[nodiscard]] int score() const { return score_; }
-    [[nodiscard]] int combo() const { return combo_; }
-    [[nodiscard]] const Bounds& bounds() const { return bounds_; }
-    [[nodiscard]] const RollbackSnapshot& snapshot() const { return snapshot_; }
-    [[nodiscard]] const TraySpawner& spawner() const { return spawner_; }
-    [[nodiscard]] bool over() const { return over_; }
+  [[nodiscard]] const Board& board() const { return board_; }
+  [[nodiscard]] TileValue tray(int slot) const { return tray_[slot == 0 ? 0 : 1]; }
+  [[nodiscard]] int score() const { return score_; }
+  [[nodiscard]] int combo() const { return combo_; }
+  [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+  [[nodiscard]] const RollbackSnapshot& snapshot() const { return snapshot_; }
+  [[nodiscard]] const TraySpawner& spawner() const { return spawner_; }
+  [[nodiscard]] bool over() const { return over_; }
 
-    // The bounds live with the mode's run-time parameters; the screen may
-    // hand them in before start().
-    void setBounds(const Bounds& bounds) { bounds_ = bounds; }
+  // The bounds live with the mode's run-time parameters; the screen may
+  // hand them in before start().
+  void setBounds(const Bounds& bounds) { bounds_ = bounds; }
 
-private:
-    void applyScan(const ScanResult& scan);
+ private:
+  void applyScan(const ScanResult& scan);
 
-    Board board_;
-    TileValue tray_[2];
-    TraySpawner spawner_;
-    Bounds bounds_;
-    RollbackSnapshot snapshot_;
-    int score_ = 0;
-    int combo_ = 1;
-    bool over_ = false;
+  Board board_;
+  TileValue tray_[2];
+  TraySpawner spawner_;
+  Bounds bounds_;
+  RollbackSnapshot snapshot_;
+  int score_ = 0;
+  int combo_ = 1;
+  bool over_ = false;
 };
 
 }  // namespace board

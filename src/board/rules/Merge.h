@@ -34,10 +34,10 @@ inline constexpr int kCentreStepY = 176;
 
 // Outcome of resolving one tile that may be a tool tile.
 struct ToolResolution {
-    bool wasTool = false;         // the tile is a tool tile; nothing else is set otherwise
-    bool found = false;           // some neighbour number makes a group of three or more
-    std::vector<int> succeeding;  // those numbers, ascending, each once
-    bool fizzled = false;         // nothing merges and this is not a dry run
+  bool wasTool = false;         // the tile is a tool tile; nothing else is set otherwise
+  bool found = false;           // some neighbour number makes a group of three or more
+  std::vector<int> succeeding;  // those numbers, ascending, each once
+  bool fizzled = false;         // nothing merges and this is not a dry run
 };
 
 // Picks the number a tool tile takes from the numbers that would merge: the
@@ -54,49 +54,49 @@ ToolResolution resolveTool(std::vector<Tile>& tiles, const Links& links, int ind
 
 // One member of a merge that leaves the board, with the data its animation needs.
 struct MergedMember {
-    int index = 0;   // its index in board order before any member left
-    Tile tile;       // the tile as it was (isTool already cleared)
-    float centreX = 0.0f;
-    float centreY = 0.0f;
-    bool adjacent = false;    // its centre is one cell step from the target's
-    int nearestAdjacent = -1; // distant members: the member (index into `members`)
-                              // of the nearest adjacent centre, the later of equals
+  int index = 0;  // its index in board order before any member left
+  Tile tile;      // the tile as it was (isTool already cleared)
+  float centreX = 0.0f;
+  float centreY = 0.0f;
+  bool adjacent = false;     // its centre is one cell step from the target's
+  int nearestAdjacent = -1;  // distant members: the member (index into `members`)
+                             // of the nearest adjacent centre, the later of equals
 };
 
 // One merge step that has started. The screen animates it and re-scans after
 // `chainDelay` (the step may be followed by a chain).
 struct MergeStep {
-    int targetIndex = 0;     // index of the target in board order after the members left
-    int i = 0, j = 0;        // target cell
-    int number = 0;          // n, the number before the step
-    int newNumber = 0;       // n + 1, now on the target
-    int groupSize = 0;       // g
-    int combo = 1;           // combo of this step (1 for the first of a chain)
-    int mergeScore = 0;
-    float centreX = 0.0f;    // target centre
-    float centreY = 0.0f;
-    std::vector<MergedMember> members;  // board order
-    int moveStages = 1;      // 2 when some member is not adjacent to the target
-    float chainDelay = 0.0f; // moveStages * stageTime + burstTime + 1/30
+  int targetIndex = 0;  // index of the target in board order after the members left
+  int i = 0, j = 0;     // target cell
+  int number = 0;       // n, the number before the step
+  int newNumber = 0;    // n + 1, now on the target
+  int groupSize = 0;    // g
+  int combo = 1;        // combo of this step (1 for the first of a chain)
+  int mergeScore = 0;
+  float centreX = 0.0f;  // target centre
+  float centreY = 0.0f;
+  std::vector<MergedMember> members;  // board order
+  int moveStages = 1;                 // 2 when some member is not adjacent to the target
+  float chainDelay = 0.0f;            // moveStages * stageTime + burstTime + 1/30
 
-    // How many of the five chain achievements to report after this step: the
-    // first after every step, the others once the raised combo is above 2, 3, 4, 5.
-    [[nodiscard]] int achievementCount() const;
+  // How many of the five chain achievements to report after this step: the
+  // first after every step, the others once the raised combo is above 2, 3, 4, 5.
+  [[nodiscard]] int achievementCount() const;
 };
 
 // A tool tile that found no merge and left the board.
 struct FizzledTool {
-    int index = 0;  // its index in board order when it left
-    Tile tile;
+  int index = 0;  // its index in board order when it left
+  Tile tile;
 };
 
 // Everything one scan did to the board.
 struct ScanResult {
-    // Fizzled tool tiles in scan order. After each the board file is written.
-    std::vector<FizzledTool> fizzled;
-    // The tiles as they stood after the last fizzle: what that write holds.
-    std::vector<Tile> boardAfterFizzle;
-    std::optional<MergeStep> merge;
+  // Fizzled tool tiles in scan order. After each the board file is written.
+  std::vector<FizzledTool> fizzled;
+  // The tiles as they stood after the last fizzle: what that write holds.
+  std::vector<Tile> boardAfterFizzle;
+  std::optional<MergeStep> merge;
 };
 
 // The scan: from the last board tile down to the first, resolve a tool tile
@@ -112,18 +112,17 @@ ScanResult scanBoard(Board& board, Bounds& bounds, int& combo);
 
 // The merge preview shown while a tool tile is dragged over a free cell.
 struct ToolPreview {
-    std::vector<int> marked;   // board tile indices that get the dark overlay, ascending
-    bool previewShown = false; // true only when all six rounds merged: no recompute needed
+  std::vector<int> marked;    // board tile indices that get the dark overlay, ascending
+  bool previewShown = false;  // true only when all six rounds merged: no recompute needed
 };
 
 // Puts a probe with the dragged value on `target`, resolves it as a dry run
 // and follows the chain it would start, up to six steps.
-[[nodiscard]] ToolPreview previewToolMerges(const std::vector<Tile>& boardTiles, const Cell& target,
-                                            TileValue dragged);
+[[nodiscard]] ToolPreview previewToolMerges(const std::vector<Tile>& boardTiles, const Cell& target, TileValue dragged);
 
 // Whether a move event over a free cell recomputes the preview.
 [[nodiscard]] inline bool shouldRunToolPreview(bool draggedIsTool, bool previewShown, float dx, float dy) {
-    return draggedIsTool && !previewShown && !(dx >= 0.1f && dy >= 0.1f);
+  return draggedIsTool && !previewShown && !(dx >= 0.1f && dy >= 0.1f);
 }
 
 }  // namespace board

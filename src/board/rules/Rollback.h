@@ -9,9 +9,9 @@ namespace board {
 
 // One tile of an undo snapshot, with the position its node stood at.
 struct SnapshotTile {
-    Tile tile;
-    float x = 0.0f;
-    float y = 0.0f;
+  Tile tile;
+  float x = 0.0f;
+  float y = 0.0f;
 };
 
 // The single level of undo: the board, the tray, the score and the bounds as
@@ -20,13 +20,13 @@ struct SnapshotTile {
 // no tile. Owned by the game screen. `tray` holds the left and right tray
 // values (the classic tray) or the current tile in tray[0] (the second mode).
 struct RollbackSnapshot {
-    std::vector<SnapshotTile> tiles;
-    TileValue tray[2];
-    int score = 0;
-    Bounds bounds;
+  std::vector<SnapshotTile> tiles;
+  TileValue tray[2];
+  int score = 0;
+  Bounds bounds;
 
-    [[nodiscard]] bool empty() const { return tiles.empty(); }
-    void clear() { tiles.clear(); }
+  [[nodiscard]] bool empty() const { return tiles.empty(); }
+  void clear() { tiles.clear(); }
 };
 
 // Records the board tiles (positions from their cells), the tray values, the
@@ -36,9 +36,9 @@ struct RollbackSnapshot {
 
 // What a restore hands back to the screen besides the board.
 struct RestoredState {
-    TileValue tray[2];
-    int score = 0;
-    Bounds bounds;
+  TileValue tray[2];
+  int score = 0;
+  Bounds bounds;
 };
 
 // Puts the snapshot back: clears every cell's flags, replaces the tiles by

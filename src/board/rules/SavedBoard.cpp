@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 namespace board {
@@ -10,79 +9,79 @@ namespace board {
 namespace {
 
 void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
+  if (error) *error = std::move(text);
 }
 
 bool readInt(const nlohmann::json& object, const char* key, int& out, std::string* error) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        setError(error, std::string("member \"") + key + "\" is missing");
-        return false;
-    }
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(INT_MAX)) {
-            setError(error, std::string("member \"") + key + "\" is out of range");
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
-    }
-    if (it->is_number_integer()) {
-        const auto value = it->get<std::int64_t>();
-        if (value < INT_MIN || value > INT_MAX) {
-            setError(error, std::string("member \"") + key + "\" is out of range");
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
-    }
-    setError(error, std::string("member \"") + key + "\" is not an integer");
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    setError(error, std::string("member \"") + key + "\" is missing");
     return false;
+  }
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(INT_MAX)) {
+      setError(error, std::string("member \"") + key + "\" is out of range");
+      return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+  }
+  if (it->is_number_integer()) {
+    const auto value = it->get<std::int64_t>();
+    if (value < INT_MIN || value > INT_MAX) {
+      setError(error, std::string("member \"") + key + "\" is out of range");
+      return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+  }
+  setError(error, std::string("member \"") + key + "\" is not an integer");
+  return false;
 }
 
 // Deepest nesting of arrays and objects outside strings. The saved format
 // never nests deeper than 2; measuring first keeps hostile nesting away from
 // the parser.
 int nestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (ch == '\\') {
-                escaped = true;
-            } else if (ch == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            ++depth;
-            if (depth > deepest) deepest = depth;
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (ch == '\\') {
+        escaped = true;
+      } else if (ch == '"') {
+        inString = false;
+      }
+      continue;
     }
-    return deepest;
+    if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      ++depth;
+      if (depth > deepest) deepest = depth;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 void appendRecord(std::string& out, const char* format, int id, int i, int j, const TileValue& value) {
-    char buffer[128];
-    const int n = std::snprintf(buffer, sizeof buffer, format, id, i, j, value.number, value.isTool ? 1 : 0);
-    if (n > 0) out.append(buffer, static_cast<size_t>(n));
+  char buffer[128];
+  const int n = std::snprintf(buffer, sizeof buffer, format, id, i, j, value.number, value.isTool ? 1 : 0);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n));
 }
 
 LoadResult damaged(std::string error) {
-    LoadResult result;
-    result.status = LoadStatus::Damaged;
-    result.error = std::move(error);
-    return result;
+  LoadResult result;
+  result.status = LoadStatus::Damaged;
+  result.error = std::move(error);
+  return result;
 }
 
 }  // namespace
@@ -91,95 +90,95 @@ ReadModel::ReadModel(int id_, int i_, int j_, int number_, int isTool_)
     : id(id_), i(i_), j(j_), number(number_), isTool(isTool_) {}
 
 std::optional<ReadModel> ReadModel::createInstanceFromJson(const nlohmann::json& object, std::string* error) {
-    if (!object.is_object()) {
-        setError(error, "record is not an object");
-        return std::nullopt;
-    }
-    ReadModel model;
-    if (!readInt(object, "id", model.id, error) || !readInt(object, "i", model.i, error) ||
-        !readInt(object, "j", model.j, error) || !readInt(object, "number", model.number, error) ||
-        !readInt(object, "isTool", model.isTool, error)) {
-        return std::nullopt;
-    }
-    return model;
+  if (!object.is_object()) {
+    setError(error, "record is not an object");
+    return std::nullopt;
+  }
+  ReadModel model;
+  if (!readInt(object, "id", model.id, error) || !readInt(object, "i", model.i, error) ||
+      !readInt(object, "j", model.j, error) || !readInt(object, "number", model.number, error) ||
+      !readInt(object, "isTool", model.isTool, error)) {
+    return std::nullopt;
+  }
+  return model;
 }
 
 std::optional<ReadModel> ReadModel::createInstanceFromStr(std::string_view text, std::string* error) {
-    if (text.size() > kMaxSavedBoardBytes || nestingDepth(text) > 1) {
-        setError(error, "record text is not a flat JSON object");
-        return std::nullopt;
-    }
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-        setError(error, "record text is not valid JSON");
-        return std::nullopt;
-    }
-    return createInstanceFromJson(parsed, error);
+  if (text.size() > kMaxSavedBoardBytes || nestingDepth(text) > 1) {
+    setError(error, "record text is not a flat JSON object");
+    return std::nullopt;
+  }
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    setError(error, "record text is not valid JSON");
+    return std::nullopt;
+  }
+  return createInstanceFromJson(parsed, error);
 }
 
 std::string writeBoardText(TileValue left, TileValue right, const std::vector<Tile>& tiles) {
-    static constexpr char kRecord[] = "{\"id\":%d,\"i\":%d,\"j\":%d,\"number\":%d,\"isTool\":%d}";
-    std::string out;
-    out.reserve(112 + tiles.size() * 56);
-    out += '[';
-    appendRecord(out, kRecord, kLeftTrayId, -1, -1, left);
+  static constexpr char kRecord[] = "{\"id\":%d,\"i\":%d,\"j\":%d,\"number\":%d,\"isTool\":%d}";
+  std::string out;
+  out.reserve(112 + tiles.size() * 56);
+  out += '[';
+  appendRecord(out, kRecord, kLeftTrayId, -1, -1, left);
+  out += ',';
+  appendRecord(out, kRecord, kRightTrayId, -1, -1, right);
+  for (size_t t = 0; t < tiles.size(); ++t) {
     out += ',';
-    appendRecord(out, kRecord, kRightTrayId, -1, -1, right);
-    for (size_t t = 0; t < tiles.size(); ++t) {
-        out += ',';
-        appendRecord(out, kRecord, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
-    }
-    out += ']';
-    return out;
+    appendRecord(out, kRecord, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
+  }
+  out += ']';
+  return out;
 }
 
 LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells) {
-    if (text.empty()) return {};
-    if (text.size() > kMaxSavedBoardBytes) return damaged("saved board is too large");
-    if (nestingDepth(text) > 2) return damaged("saved board is not an array of records");
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return damaged("saved board is not valid JSON");
-    if (!parsed.is_array()) return damaged("saved board is not a JSON array");
+  if (text.empty()) return {};
+  if (text.size() > kMaxSavedBoardBytes) return damaged("saved board is too large");
+  if (nestingDepth(text) > 2) return damaged("saved board is not an array of records");
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return damaged("saved board is not valid JSON");
+  if (!parsed.is_array()) return damaged("saved board is not a JSON array");
 
-    LoadResult result;
-    result.status = LoadStatus::Loaded;
-    std::vector<char> taken(cells.size(), 0);
-    for (size_t r = 0; r < parsed.size(); ++r) {
-        const std::string where = "record " + std::to_string(r) + ": ";
-        std::string why;
-        const std::optional<ReadModel> model = ReadModel::createInstanceFromJson(parsed[r], &why);
-        if (!model) return damaged(where + why);
-        if (model->number < 0 || model->number > kMaxSavedNumber) {
-            return damaged(where + "number " + std::to_string(model->number) + " is out of range");
-        }
-        const TileValue value{model->number, model->isTool != 0};
-        if (value.number == 0 && !value.isTool) return damaged(where + "number 0 on a tile that is not a tool tile");
-
-        if (model->id == kLeftTrayId) {
-            result.saved.left = value;
-        } else if (model->id == kRightTrayId) {
-            result.saved.right = value;
-        } else if (model->id <= 999) {
-            if (result.saved.tiles.size() >= cells.size()) return damaged(where + "more board tiles than cells");
-            int cell = -1;
-            for (size_t c = 0; c < cells.size(); ++c) {
-                if (cells[c].i == model->i && cells[c].j == model->j) {
-                    cell = static_cast<int>(c);
-                    break;
-                }
-            }
-            if (cell < 0) {
-                return damaged(where + "no cell (" + std::to_string(model->i) + ", " + std::to_string(model->j) + ")");
-            }
-            if (taken[cell]) {
-                return damaged(where + "two tiles on cell (" + std::to_string(model->i) + ", " +
-                               std::to_string(model->j) + ")");
-            }
-            taken[cell] = 1;
-            result.saved.tiles.push_back({model->i, model->j, value.number, value.isTool});
-        }
+  LoadResult result;
+  result.status = LoadStatus::Loaded;
+  std::vector<char> taken(cells.size(), 0);
+  for (size_t r = 0; r < parsed.size(); ++r) {
+    const std::string where = "record " + std::to_string(r) + ": ";
+    std::string why;
+    const std::optional<ReadModel> model = ReadModel::createInstanceFromJson(parsed[r], &why);
+    if (!model) return damaged(where + why);
+    if (model->number < 0 || model->number > kMaxSavedNumber) {
+      return damaged(where + "number " + std::to_string(model->number) + " is out of range");
     }
-    return result;
+    const TileValue value{model->number, model->isTool != 0};
+    if (value.number == 0 && !value.isTool) return damaged(where + "number 0 on a tile that is not a tool tile");
+
+    if (model->id == kLeftTrayId) {
+      result.saved.left = value;
+    } else if (model->id == kRightTrayId) {
+      result.saved.right = value;
+    } else if (model->id <= 999) {
+      if (result.saved.tiles.size() >= cells.size()) return damaged(where + "more board tiles than cells");
+      int cell = -1;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].i == model->i && cells[c].j == model->j) {
+          cell = static_cast<int>(c);
+          break;
+        }
+      }
+      if (cell < 0) {
+        return damaged(where + "no cell (" + std::to_string(model->i) + ", " + std::to_string(model->j) + ")");
+      }
+      if (taken[cell]) {
+        return damaged(where + "two tiles on cell (" + std::to_string(model->i) + ", " + std::to_string(model->j) +
+                       ")");
+      }
+      taken[cell] = 1;
+      result.saved.tiles.push_back({model->i, model->j, value.number, value.isTool});
+    }
+  }
+  return result;
 }
 
 }  // namespace board

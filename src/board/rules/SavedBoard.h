@@ -1,11 +1,10 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "board/rules/Board.h"
 
@@ -23,24 +22,24 @@ inline constexpr size_t kMaxSavedBoardBytes = 64 * 1024;
 // One record of the saved-board file, a plain value: "id", "i", "j",
 // "number" and "isTool", all integers.
 struct ReadModel {
-    int id = 0;
-    int i = 0;
-    int j = 0;
-    int number = 0;
-    int isTool = 0;
+  int id = 0;
+  int i = 0;
+  int j = 0;
+  int number = 0;
+  int isTool = 0;
 
-    ReadModel() = default;
-    ReadModel(int id, int i, int j, int number, int isTool);
+  ReadModel() = default;
+  ReadModel(int id, int i, int j, int number, int isTool);
 
-    // A parsed JSON object -> record. Fails (with a reason in `error`) unless
-    // the object has the five members and each is an integer within int.
-    [[nodiscard]] static std::optional<ReadModel> createInstanceFromJson(const nlohmann::json& object,
-                                                                         std::string* error = nullptr);
-    // JSON text of one object -> record.
-    [[nodiscard]] static std::optional<ReadModel> createInstanceFromStr(std::string_view text,
-                                                                        std::string* error = nullptr);
+  // A parsed JSON object -> record. Fails (with a reason in `error`) unless
+  // the object has the five members and each is an integer within int.
+  [[nodiscard]] static std::optional<ReadModel> createInstanceFromJson(const nlohmann::json& object,
+                                                                       std::string* error = nullptr);
+  // JSON text of one object -> record.
+  [[nodiscard]] static std::optional<ReadModel> createInstanceFromStr(std::string_view text,
+                                                                      std::string* error = nullptr);
 
-    friend bool operator==(const ReadModel&, const ReadModel&) = default;
+  friend bool operator==(const ReadModel&, const ReadModel&) = default;
 };
 
 // The saved text of a board: the tray records 1000 and 1001 first, then one
@@ -49,21 +48,21 @@ struct ReadModel {
 
 // A saved game as read back.
 struct SavedBoard {
-    std::optional<TileValue> left;   // absent when the file has no record 1000
-    std::optional<TileValue> right;  // absent when the file has no record 1001
-    std::vector<Tile> tiles;         // board order
+  std::optional<TileValue> left;   // absent when the file has no record 1000
+  std::optional<TileValue> right;  // absent when the file has no record 1001
+  std::vector<Tile> tiles;         // board order
 };
 
 enum class LoadStatus {
-    NoGame,   // empty text: there is no saved game
-    Loaded,
-    Damaged,  // the caller logs `error`, sets the file aside and starts a new game
+  NoGame,  // empty text: there is no saved game
+  Loaded,
+  Damaged,  // the caller logs `error`, sets the file aside and starts a new game
 };
 
 struct LoadResult {
-    LoadStatus status = LoadStatus::NoGame;
-    SavedBoard saved;
-    std::string error;
+  LoadStatus status = LoadStatus::NoGame;
+  SavedBoard saved;
+  std::string error;
 };
 
 // Parses and fully validates a saved board against the board's cells. The

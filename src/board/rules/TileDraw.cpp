@@ -9,73 +9,73 @@ namespace {
 
 // The smallest board number below `below`, or `below` itself if none is.
 int smallestBelow(const std::vector<Tile>& tiles, int below) {
-    int lowest = below;
-    for (const Tile& tile : tiles) lowest = std::min(lowest, tile.number);
-    return lowest;
+  int lowest = below;
+  for (const Tile& tile : tiles) lowest = std::min(lowest, tile.number);
+  return lowest;
 }
 
 }  // namespace
 
 float randUnit() {
-    return static_cast<float>(static_cast<double>(std::rand()) * 0x1p-31);
+  return static_cast<float>(static_cast<double>(std::rand()) * 0x1p-31);
 }
 
 TileValue drawTileValue(const Bounds& bounds) {
-    const int M = bounds.maxNumber;
-    const int m = bounds.minNumber;
-    int number;
-    if (M < 5) {
-        number = std::rand() % 2 + 1;
-    } else if (M <= 10) {
-        number = std::rand() % (M - 2) + 1;
-    } else {
-        // The bounds never bring m within one of M, but a guard keeps a
-        // modulus by zero out of reach.
-        const int span = std::max(1, M - m - 1);
-        number = m + std::rand() % span;
-    }
-    const float u = randUnit();
-    if ((M > 6 && u < 0.04f) || (M <= 6 && u < 0.05f)) number = 0;
-    return {number, number == 0};
+  const int M = bounds.maxNumber;
+  const int m = bounds.minNumber;
+  int number;
+  if (M < 5) {
+    number = std::rand() % 2 + 1;
+  } else if (M <= 10) {
+    number = std::rand() % (M - 2) + 1;
+  } else {
+    // The bounds never bring m within one of M, but a guard keeps a
+    // modulus by zero out of reach.
+    const int span = std::max(1, M - m - 1);
+    number = m + std::rand() % span;
+  }
+  const float u = randUnit();
+  if ((M > 6 && u < 0.04f) || (M <= 6 && u < 0.05f)) number = 0;
+  return {number, number == 0};
 }
 
 void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles) {
-    const int lowest = smallestBelow(tiles, bounds.minNumber);
-    if (lowest < bounds.minNumber) {
-        bounds.minNumber = lowest;
-    } else if (bounds.maxNumber > 10) {
-        bounds.minNumber = bounds.maxNumber - 9;
-    }
+  const int lowest = smallestBelow(tiles, bounds.minNumber);
+  if (lowest < bounds.minNumber) {
+    bounds.minNumber = lowest;
+  } else if (bounds.maxNumber > 10) {
+    bounds.minNumber = bounds.maxNumber - 9;
+  }
 }
 
 void updateBoundsAfterMergeCheck(Bounds& bounds, const std::vector<Tile>& tiles) {
-    for (const Tile& tile : tiles) bounds.maxNumber = std::max(bounds.maxNumber, tile.number);
-    const int M = bounds.maxNumber;
-    const int lowest = smallestBelow(tiles, bounds.minNumber);
-    if (lowest < bounds.minNumber) {
-        bounds.minNumber = lowest;
-    } else if (M >= 11) {
-        if (M <= 13) {
-            bounds.minNumber = M - 9;
-        } else if (M <= 17) {
-            bounds.minNumber = M - 10;
-        } else {
-            bounds.minNumber = M - 11;
-        }
+  for (const Tile& tile : tiles) bounds.maxNumber = std::max(bounds.maxNumber, tile.number);
+  const int M = bounds.maxNumber;
+  const int lowest = smallestBelow(tiles, bounds.minNumber);
+  if (lowest < bounds.minNumber) {
+    bounds.minNumber = lowest;
+  } else if (M >= 11) {
+    if (M <= 13) {
+      bounds.minNumber = M - 9;
+    } else if (M <= 17) {
+      bounds.minNumber = M - 10;
+    } else {
+      bounds.minNumber = M - 11;
     }
+  }
 }
 
 TileValue TraySpawner::spawn(Bounds& bounds, const std::vector<Tile>& boardTiles) {
-    updateBoundsBeforeSpawn(bounds, boardTiles);
-    TileValue value = drawTileValue(bounds);
-    if (repeatNextSpawn) {
-        repeatNextSpawn = false;
-        value = {lastSpawnNumber, lastSpawnIsTool};
-    } else {
-        lastSpawnNumber = value.number;
-        lastSpawnIsTool = value.isTool;
-    }
-    return value;
+  updateBoundsBeforeSpawn(bounds, boardTiles);
+  TileValue value = drawTileValue(bounds);
+  if (repeatNextSpawn) {
+    repeatNextSpawn = false;
+    value = {lastSpawnNumber, lastSpawnIsTool};
+  } else {
+    lastSpawnNumber = value.number;
+    lastSpawnIsTool = value.isTool;
+  }
+  return value;
 }
 
 }  // namespace board

@@ -11,10 +11,10 @@ namespace board {
 // mode's run-time parameters; the rules read and change them through this
 // record. A new game starts at M = 7, m = 1.
 struct Bounds {
-    int maxNumber = 7;  // M
-    int minNumber = 1;  // m
+  int maxNumber = 7;  // M
+  int minNumber = 1;  // m
 
-    friend bool operator==(const Bounds&, const Bounds&) = default;
+  friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 // rand() scaled to [0, 1] as a float: rand() * 2^-31. Near RAND_MAX the float
@@ -40,14 +40,14 @@ void updateBoundsAfterMergeCheck(Bounds& bounds, const std::vector<Tile>& tiles)
 // repeats the one drawn before it instead of re-rolling. Owned by the screen
 // with the tray (one per tray).
 struct TraySpawner {
-    bool repeatNextSpawn = false;
-    int lastSpawnNumber = 0;
-    bool lastSpawnIsTool = false;
+  bool repeatNextSpawn = false;
+  int lastSpawnNumber = 0;
+  bool lastSpawnIsTool = false;
 
-    // Makes the value of one new tray tile: the bounds update, the draw,
-    // then the repeat rule (a set repeatNextSpawn is consumed and the last
-    // value returned; otherwise the new draw is remembered).
-    [[nodiscard]] TileValue spawn(Bounds& bounds, const std::vector<Tile>& boardTiles);
+  // Makes the value of one new tray tile: the bounds update, the draw,
+  // then the repeat rule (a set repeatNextSpawn is consumed and the last
+  // value returned; otherwise the new draw is remembered).
+  [[nodiscard]] TileValue spawn(Bounds& bounds, const std::vector<Tile>& boardTiles);
 };
 
 }  // namespace board

@@ -16,11 +16,11 @@ inline constexpr int kDeleteBasePrice = 10;
 
 // What a press of the hammer button does, in the order the button checks.
 enum class HammerPress {
-    ShowHelp,      // the help badge was up: hide it, open the help pages
-    OpenStore,     // too few coins
-    Tap,           // empty board: only the tap sound
-    TargetingOn,
-    TargetingOff,  // pressed again before a tile was tapped: no charge
+  ShowHelp,   // the help badge was up: hide it, open the help pages
+  OpenStore,  // too few coins
+  Tap,        // empty board: only the tap sound
+  TargetingOn,
+  TargetingOff,  // pressed again before a tile was tapped: no charge
 };
 [[nodiscard]] HammerPress hammerPress(bool helpBadgeVisible, int money, int hammerCost, bool boardEmpty,
                                       bool hammerMode);
@@ -28,25 +28,25 @@ enum class HammerPress {
 // What a press of the undo button does. Hammer targeting is switched off
 // for every outcome but ShowHelp.
 enum class UndoPress {
-    ShowHelp,
-    OpenStore,
-    Tap,   // nothing to undo: only the tap sound, no charge
-    Undo,
+  ShowHelp,
+  OpenStore,
+  Tap,  // nothing to undo: only the tap sound, no charge
+  Undo,
 };
 [[nodiscard]] UndoPress undoPress(bool helpBadgeVisible, int money, int rollbackCost, bool snapshotEmpty);
 
 // What a tap on the delete button (second mode) does.
 enum class DeletePress {
-    ShowHelp,
-    OpenStore,
-    Delete,
+  ShowHelp,
+  OpenStore,
+  Delete,
 };
 [[nodiscard]] DeletePress deletePress(bool helpBadgeVisible, int money, int deleteCost);
 
 // The hammer's disabled overlay: shown on an empty board unless the help
 // badge is up.
 [[nodiscard]] inline bool hammerDisabledShown(bool boardEmpty, bool helpBadgeVisible) {
-    return boardEmpty && !helpBadgeVisible;
+  return boardEmpty && !helpBadgeVisible;
 }
 
 // Smashes tiles[index]: removes it, then clears every cell's flags and marks
@@ -70,7 +70,7 @@ GiftBoxTick giftBoxTick(int& giftboxTimeCount, int& progressbarCount, bool video
 // The second mode's share prompt: the merge raised the mode's highest tile
 // ever (`storedMax`) to `newNumber`, and that is above 9.
 [[nodiscard]] inline bool shareOnNewRecord(int storedMax, int newNumber) {
-    return storedMax < newNumber && newNumber > 9;
+  return storedMax < newNumber && newNumber > 9;
 }
 
 }  // namespace board

@@ -1,5 +1,3 @@
-#include "actions/Actions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "actions/ActionManager.h"
+#include "actions/Actions.h"
 #include "common/EngineFixture.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -133,27 +132,41 @@ TEST_F(ActionsTest, EndsExactlyInTheFrameTheDurationElapses) {
     std::function<bool(Node*)> atEnd;
   };
   const Case cases[] = {
-      {"MoveTo", [] { return MoveTo::create(0.37f, {123.4f, -7.7f}); },
+      {"MoveTo",
+       [] {
+         return MoveTo::create(0.37f, {123.4f, -7.7f});
+       },
        [](Node* n) { return n->getPosition() == Vec2(123.4f, -7.7f); }},
-      {"MoveBy", [] { return MoveBy::create(0.37f, {0.3f, 0.7f}); },
+      {"MoveBy",
+       [] {
+         return MoveBy::create(0.37f, {0.3f, 0.7f});
+       },
        [](Node* n) { return n->getPosition() == Vec2(10 + 0.3f, 20 + 0.7f); }},
-      {"BezierTo", [] { return BezierTo::create(0.37f, {500, 0}, {0, 500}, {33.3f, 44.4f}); },
+      {"BezierTo",
+       [] {
+         return BezierTo::create(0.37f, {500, 0}, {0, 500}, {33.3f, 44.4f});
+       },
        [](Node* n) { return n->getPosition() == Vec2(33.3f, 44.4f); }},
       {"ScaleTo", [] { return ScaleTo::create(0.37f, 0.7f, 1.3f); },
        [](Node* n) { return n->getScaleX() == 0.7f && n->getScaleY() == 1.3f; }},
       {"ScaleBy", [] { return ScaleBy::create(0.37f, 3); }, [](Node* n) { return n->getScale() == 1.5f; }},
       {"RotateTo", [] { return RotateTo::create(0.37f, 33.3f); }, [](Node* n) { return n->getRotation() == 33.3f; }},
-      {"RotateBy", [] { return RotateBy::create(0.37f, 0.1f); },
-       [](Node* n) { return n->getRotation() == 5 + 0.1f; }},
+      {"RotateBy", [] { return RotateBy::create(0.37f, 0.1f); }, [](Node* n) { return n->getRotation() == 5 + 0.1f; }},
       {"FadeTo", [] { return FadeTo::create(0.37f, 77); }, [](Node* n) { return n->getOpacity() == 77; }},
       {"FadeOut", [] { return FadeOut::create(0.37f); }, [](Node* n) { return n->getOpacity() == 0; }},
       {"TintTo", [] { return TintTo::create(0.37f, 1, 2, 3); },
        [](Node* n) { return n->getColor() == Color3B(1, 2, 3); }},
-      {"EaseSineInOut", [] { return EaseSineInOut::create(MoveTo::create(0.37f, {9.9f, 8.8f})); },
+      {"EaseSineInOut",
+       [] {
+         return EaseSineInOut::create(MoveTo::create(0.37f, {9.9f, 8.8f}));
+       },
        [](Node* n) { return n->getPosition() == Vec2(9.9f, 8.8f); }},
       {"EaseBackOut", [] { return EaseBackOut::create(ScaleTo::create(0.37f, 1.2f)); },
        [](Node* n) { return n->getScale() == 1.2f; }},
-      {"EaseBackInOut", [] { return EaseBackInOut::create(MoveBy::create(0.37f, {100, 0})); },
+      {"EaseBackInOut",
+       [] {
+         return EaseBackInOut::create(MoveBy::create(0.37f, {100, 0}));
+       },
        [](Node* n) { return n->getPosition() == Vec2(110, 20); }},
   };
   // 0.37 s at 60 fps: 22.2 frames, so the end falls in frame 23.
@@ -196,31 +209,46 @@ TEST_F(ActionsTest, WaitsAndCallsFireInTheRightFrame) {
     std::map<std::string, std::vector<int>> expected;
   };
   const Case cases[] = {
-      {"wait then call", [&] { return Sequence::create({DelayTime::create(0.5f), mark("a")}); }, {{"a", {30}}}},
+      {"wait then call",
+       [&] {
+         return Sequence::create({DelayTime::create(0.5f), mark("a")});
+       },
+       {{"a", {30}}}},
       {"call, wait, call",
-       [&] { return Sequence::create({mark("a"), DelayTime::create(0.5f), mark("b")}); },
+       [&] {
+         return Sequence::create({mark("a"), DelayTime::create(0.5f), mark("b")});
+       },
        {{"a", {1}}, {"b", {30}}}},
       {"calls right after a wait share its frame",
        [&] {
-         return Sequence::create(
-             {DelayTime::create(0.25f), mark("a"), mark("b"), DelayTime::create(0.25f), mark("c")});
+         return Sequence::create({DelayTime::create(0.25f), mark("a"), mark("b"), DelayTime::create(0.25f), mark("c")});
        },
        {{"a", {15}}, {"b", {15}}, {"c", {30}}}},
       {"waits add up",
        [&] {
-         return Sequence::create({DelayTime::create(0.1f), DelayTime::create(0.1f), DelayTime::create(0.1f),
-                                  mark("a")});
+         return Sequence::create(
+             {DelayTime::create(0.1f), DelayTime::create(0.1f), DelayTime::create(0.1f), mark("a")});
        },
        {{"a", {18}}}},
-      {"zero wait", [&] { return Sequence::create({DelayTime::create(0), mark("a")}); }, {{"a", {1}}}},
+      {"zero wait",
+       [&] {
+         return Sequence::create({DelayTime::create(0), mark("a")});
+       },
+       {{"a", {1}}}},
       {"a move in between",
-       [&] { return Sequence::create({MoveBy::create(0.2f, {1, 0}), mark("a"), DelayTime::create(0.3f), mark("b")}); },
+       [&] {
+         return Sequence::create({MoveBy::create(0.2f, {1, 0}), mark("a"), DelayTime::create(0.3f), mark("b")});
+       },
        {{"a", {12}}, {"b", {30}}}},
       {"repeat carries",
-       [&] { return Repeat::create(Sequence::create({DelayTime::create(0.1f), mark("a")}), 3); },
+       [&] {
+         return Repeat::create(Sequence::create({DelayTime::create(0.1f), mark("a")}), 3);
+       },
        {{"a", {6, 12, 18}}}},
       {"repeat of a leading call",
-       [&] { return Repeat::create(Sequence::create({mark("a"), DelayTime::create(0.25f)}), 3); },
+       [&] {
+         return Repeat::create(Sequence::create({mark("a"), DelayTime::create(0.25f)}), 3);
+       },
        {{"a", {1, 15, 30}}}},
       {"repeat of a call alone", [&] { return Repeat::create(mark("a"), 3); }, {{"a", {1, 1, 1}}}},
       {"nested sequences",
@@ -258,8 +286,8 @@ TEST_F(ActionsTest, LeftoverTimeOfAFinishedStepMovesTheNextStep) {
 
 TEST_F(ActionsTest, OneLongFrameRunsEveryStepItCovers) {
   Node* n = addNode();
-  n->runAction(Sequence::create({MoveTo::create(0.1f, {10, 0}), mark("a"), MoveTo::create(0.1f, {10, 10}),
-                                 mark("b"), MoveBy::create(1, {100, 0})}));
+  n->runAction(Sequence::create({MoveTo::create(0.1f, {10, 0}), mark("a"), MoveTo::create(0.1f, {10, 10}), mark("b"),
+                                 MoveBy::create(1, {100, 0})}));
   frame(0.7f);
   EXPECT_EQ(fired_["a"], std::vector<int>{1});
   EXPECT_EQ(fired_["b"], std::vector<int>{1});
@@ -357,19 +385,29 @@ TEST_F(ActionsTest, StartAndStopRunOncePerRun) {
   const Case cases[] = {
       {"alone", [](ProbeLog* l) { return Probe::create(0.1f, l); }, 20, 1, 1, true},
       {"in a sequence",
-       [](ProbeLog* l) { return Sequence::create({Probe::create(0.1f, l), DelayTime::create(0.1f)}); }, 20, 1, 1,
-       true},
+       [](ProbeLog* l) {
+         return Sequence::create({Probe::create(0.1f, l), DelayTime::create(0.1f)});
+       },
+       20, 1, 1, true},
       {"last in a sequence",
-       [](ProbeLog* l) { return Sequence::create({DelayTime::create(0.1f), Probe::create(0.1f, l)}); }, 20, 1, 1,
-       true},
-      {"in a spawn", [](ProbeLog* l) { return Spawn::create({Probe::create(0.1f, l), DelayTime::create(0.3f)}); },
+       [](ProbeLog* l) {
+         return Sequence::create({DelayTime::create(0.1f), Probe::create(0.1f, l)});
+       },
+       20, 1, 1, true},
+      {"in a spawn",
+       [](ProbeLog* l) {
+         return Spawn::create({Probe::create(0.1f, l), DelayTime::create(0.3f)});
+       },
        30, 1, 1, true},
       {"eased", [](ProbeLog* l) { return EaseSineIn::create(Probe::create(0.1f, l)); }, 20, 1, 1, true},
       {"repeated 3 times", [](ProbeLog* l) { return Repeat::create(Probe::create(0.1f, l), 3); }, 30, 3, 3, true},
       {"repeated forever, stopped during round 3",
        [](ProbeLog* l) { return RepeatForever::create(Probe::create(0.1f, l)); }, 15, 3, 3, false},
-      {"stopped midway", [](ProbeLog* l) { return Sequence::create({Probe::create(1, l), Hide::create()}); }, 10, 1,
-       1, false},
+      {"stopped midway",
+       [](ProbeLog* l) {
+         return Sequence::create({Probe::create(1, l), Hide::create()});
+       },
+       10, 1, 1, false},
   };
   for (const Case& c : cases) {
     ProbeLog log;
@@ -485,8 +523,8 @@ TEST_F(ActionsTest, RepeatCounts) {
   for (const Case& c : cases) {
     int calls = 0;
     Node* n = addNode();
-    n->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}),
-                                c.times));
+    n->runAction(
+        Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), c.times));
     runFrames(c.frames);
     EXPECT_EQ(calls, c.calls) << c.times << " times over " << c.frames << " frames";
     n->removeFromParent();
@@ -497,8 +535,7 @@ TEST_F(ActionsTest, RepeatRestartsToActionsFromTheirNewStart) {
   Node* n = addNode();
   n->runAction(Repeat::create(MoveBy::create(0.25f, {10, 0}), 4));
   Node* pulse = addNode();
-  pulse->runAction(
-      Repeat::create(Sequence::create({ScaleTo::create(0.25f, 2), ScaleTo::create(0.25f, 1)}), 2));
+  pulse->runAction(Repeat::create(Sequence::create({ScaleTo::create(0.25f, 2), ScaleTo::create(0.25f, 1)}), 2));
   frames(60);
   EXPECT_NEAR(n->getPositionX(), 40, 1e-3);
   EXPECT_EQ(pulse->getScale(), 1);
@@ -507,7 +544,8 @@ TEST_F(ActionsTest, RepeatRestartsToActionsFromTheirNewStart) {
 TEST_F(ActionsTest, RepeatForeverKeepsGoingUntilStopped) {
   int rounds = 0, everyFrame = 0;
   Node* n = addNode();
-  n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; })})));
+  n->runAction(
+      RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; })})));
   n->runAction(RepeatForever::create(CallFunc::create([&] { ++everyFrame; })));
   // The breathing pulse: two eased scales, repeated forever.
   Node* pulse = addNode();
@@ -549,15 +587,30 @@ TEST_F(ActionsTest, ClonesAreFreshAndIndependent) {
   EXPECT_EQ(calls, 2);
 
   // Every kind clones to the same kind and duration.
-  const std::vector<Action*> kinds = {
-      MoveTo::create(1, {}),     MoveBy::create(1, {}), BezierTo::create(1, {}, {}, {}), ScaleTo::create(1, 2),
-      ScaleBy::create(1, 2),     RotateTo::create(1, 2), RotateBy::create(1, 2),       FadeIn::create(1),
-      FadeOut::create(1),        FadeTo::create(1, 9),  TintTo::create(1, {}),          DelayTime::create(1),
-      CallFunc::create([] {}),   Show::create(),        Hide::create(),                 RemoveSelf::create(),
-      Spawn::create({Show::create()}), Repeat::create(Show::create(), 2), RepeatForever::create(Show::create()),
-      EaseSineIn::create(DelayTime::create(1)), EaseSineOut::create(DelayTime::create(1)),
-      EaseSineInOut::create(DelayTime::create(1)), EaseBackOut::create(DelayTime::create(1)),
-      EaseBackInOut::create(DelayTime::create(1))};
+  const std::vector<Action*> kinds = {MoveTo::create(1, {}),
+                                      MoveBy::create(1, {}),
+                                      BezierTo::create(1, {}, {}, {}),
+                                      ScaleTo::create(1, 2),
+                                      ScaleBy::create(1, 2),
+                                      RotateTo::create(1, 2),
+                                      RotateBy::create(1, 2),
+                                      FadeIn::create(1),
+                                      FadeOut::create(1),
+                                      FadeTo::create(1, 9),
+                                      TintTo::create(1, {}),
+                                      DelayTime::create(1),
+                                      CallFunc::create([] {}),
+                                      Show::create(),
+                                      Hide::create(),
+                                      RemoveSelf::create(),
+                                      Spawn::create({Show::create()}),
+                                      Repeat::create(Show::create(), 2),
+                                      RepeatForever::create(Show::create()),
+                                      EaseSineIn::create(DelayTime::create(1)),
+                                      EaseSineOut::create(DelayTime::create(1)),
+                                      EaseSineInOut::create(DelayTime::create(1)),
+                                      EaseBackOut::create(DelayTime::create(1)),
+                                      EaseBackInOut::create(DelayTime::create(1))};
   for (Action* k : kinds) {
     ASSERT_NE(k, nullptr);
     Action* c = k->clone();

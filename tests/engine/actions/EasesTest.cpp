@@ -1,8 +1,8 @@
-#include "actions/Eases.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "actions/Eases.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "audio/AudioEngine.h"
-
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
@@ -153,11 +152,9 @@ TEST_F(AudioEngineTest, MixerBackendPlaysLoadsAndRecords) {
     float pan, gain;
     bool plays;
   } cases[] = {
-      {"Ogg/pop.wav", 0.0f, 1.0f, true},
-      {"Ogg/pop.wav", -1.0f, 0.5f, true},
+      {"Ogg/pop.wav", 0.0f, 1.0f, true},      {"Ogg/pop.wav", -1.0f, 0.5f, true},
       {"Ogg/pop.wav", 7.0f, -3.0f, true},  // out of range: clamped
-      {"Ogg/missing.wav", 0.0f, 1.0f, false},
-      {"Ogg/broken.wav", 0.0f, 1.0f, false},
+      {"Ogg/missing.wav", 0.0f, 1.0f, false}, {"Ogg/broken.wav", 0.0f, 1.0f, false},
   };
   for (const Case& c : cases) {
     int id = audio().playEffect(c.path, false, 1.0f, c.pan, c.gain);

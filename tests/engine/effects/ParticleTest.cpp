@@ -1,11 +1,10 @@
-#include "scene/ParticleSystem.h"
-
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "../render/RenderFixture.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "scene/ParticleSystem.h"
 #include "scene/Scene.h"
 
 namespace eng::test {
@@ -105,16 +104,16 @@ TEST(PlistTest, RefusesWhatIsNotTheSubsetWithItsLine) {
 }
 
 TEST_F(ParticleTest, ReadsTheEmitterSettings) {
-  ParticleSystem* ps = make(plist(
-      "<key>maxParticles</key><integer>50</integer><key>duration</key><real>-1</real>"
-      "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
-      "<key>gravityx</key><real>1</real><key>gravityy</key><real>-300</real>"
-      "<key>startParticleSize</key><real>30</real><key>finishParticleSize</key><real>4</real>"
-      "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.5</real>"
-      "<key>startColorBlue</key><real>0.25</real><key>startColorAlpha</key><real>1</real>"
-      "<key>finishColorAlpha</key><real>0</real><key>sourcePositionVariancex</key><real>12</real>"
-      "<key>textureFileName</key><string>spark.png</string><key>blendFuncSource</key><integer>770</integer>"
-      "<key>blendFuncDestination</key><integer>1</integer>"));
+  ParticleSystem* ps =
+      make(plist("<key>maxParticles</key><integer>50</integer><key>duration</key><real>-1</real>"
+                 "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
+                 "<key>gravityx</key><real>1</real><key>gravityy</key><real>-300</real>"
+                 "<key>startParticleSize</key><real>30</real><key>finishParticleSize</key><real>4</real>"
+                 "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.5</real>"
+                 "<key>startColorBlue</key><real>0.25</real><key>startColorAlpha</key><real>1</real>"
+                 "<key>finishColorAlpha</key><real>0</real><key>sourcePositionVariancex</key><real>12</real>"
+                 "<key>textureFileName</key><string>spark.png</string><key>blendFuncSource</key><integer>770</integer>"
+                 "<key>blendFuncDestination</key><integer>1</integer>"));
   ASSERT_NE(ps, nullptr);
   const ParticleConfig& c = ps->getConfig();
   EXPECT_EQ(c.maxParticles, 50);
@@ -230,20 +229,25 @@ TEST_F(ParticleTest, DamagedFilesGiveNullAndALogLine) {
        "missing \"maxParticles\""},
       {"missing picture name", plist(base), "missing \"textureFileName\""},
       {"picture missing", plist(base + "<key>textureFileName</key><string>none.png</string>"), "unavailable"},
-      {"number as text", plist(base + "<key>speed</key><string>fast</string><key>textureFileName</key><string>spark.png</string>"),
+      {"number as text",
+       plist(base + "<key>speed</key><string>fast</string><key>textureFileName</key><string>spark.png</string>"),
        "\"speed\" is not a number"},
-      {"colour beyond 1", plist(base + "<key>startColorRed</key><real>2</real><key>textureFileName</key><string>spark.png</string>"),
+      {"colour beyond 1",
+       plist(base + "<key>startColorRed</key><real>2</real><key>textureFileName</key><string>spark.png</string>"),
        "out of range"},
       {"too many particles",
        plist("<key>maxParticles</key><integer>100000</integer><key>particleLifespan</key><real>1</real>"
              "<key>startParticleSize</key><real>4</real><key>textureFileName</key><string>spark.png</string>"),
        "out of range"},
-      {"bad duration", plist(base + "<key>duration</key><real>-3</real><key>textureFileName</key><string>spark.png</string>"),
+      {"bad duration",
+       plist(base + "<key>duration</key><real>-3</real><key>textureFileName</key><string>spark.png</string>"),
        "\"duration\""},
-      {"radial emitter", plist(base + "<key>emitterType</key><integer>1</integer><key>textureFileName</key><string>spark.png</string>"),
+      {"radial emitter",
+       plist(base + "<key>emitterType</key><integer>1</integer><key>textureFileName</key><string>spark.png</string>"),
        "emitterType"},
       {"embedded picture",
-       plist(base + "<key>textureImageData</key><string>H4sI</string><key>textureFileName</key><string>spark.png</string>"),
+       plist(base +
+             "<key>textureImageData</key><string>H4sI</string><key>textureFileName</key><string>spark.png</string>"),
        "textureImageData"},
   };
   for (const Case& c : cases) {

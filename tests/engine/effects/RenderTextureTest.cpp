@@ -1,7 +1,6 @@
-#include "scene/RenderTexture.h"
-
 #include "../render/RenderFixture.h"
 #include "render/Texture.h"
+#include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
 
 namespace eng::test {
@@ -117,7 +116,8 @@ TEST_F(RenderTextureTest, SavesAsPngAndReportsFailures) {
 
   // An existing file stays whole when the new one cannot be written.
   const std::string before = readBytes(path);
-  std::filesystem::permissions(writable_ + "shots", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(writable_ + "shots",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const bool rootCanWrite = ::access((writable_ + "shots").c_str(), W_OK) == 0;
   if (!rootCanWrite) {
     EXPECT_FALSE(rt->saveToFile("shots/share.png"));

@@ -1,5 +1,3 @@
-#include "scene/SkeletonAnimation.h"
-
 #include <nlohmann/json.hpp>
 
 #include "../render/RenderFixture.h"
@@ -7,6 +5,7 @@
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Scene.h"
+#include "scene/SkeletonAnimation.h"
 
 namespace eng::test {
 namespace {
@@ -48,7 +47,9 @@ class SkeletonTest : public RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     SkeletonAnimation::purgeDataCache();
-    writePng("fx/page.png", 64, 32, [](int x, int) { return x < 32 ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255}; });
+    writePng("fx/page.png", 64, 32, [](int x, int) {
+      return x < 32 ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255};
+    });
     writeFiles(kSkeleton.dump(), kAtlas);
   }
   void TearDown() override {
@@ -383,8 +384,9 @@ TEST_F(SkeletonTest, DamagedFilesGiveNullAndOneLogLine) {
       {"truncated", good.substr(0, good.size() / 2), kAtlas, "not JSON"},
       {"no bones", with([](auto& j) { j.erase("bones"); }), kAtlas, "missing \"bones\""},
       {"bones not a list", with([](auto& j) { j["bones"] = 3; }), kAtlas, "not a list"},
-      {"parent after child",
-       with([](auto& j) { j["bones"] = R"([{"name":"root"},{"name":"a","parent":"b"},{"name":"b","parent":"root"}])"_json; }),
+      {"parent after child", with([](auto& j) {
+         j["bones"] = R"([{"name":"root"},{"name":"a","parent":"b"},{"name":"b","parent":"root"}])"_json;
+       }),
        kAtlas, "not defined before it"},
       {"two roots", with([](auto& j) { j["bones"].push_back(R"({"name":"x"})"_json); }), kAtlas, "no parent"},
       {"bone position not a number", with([](auto& j) { j["bones"][1]["x"] = "far"; }), kAtlas, "not a number"},
@@ -394,9 +396,8 @@ TEST_F(SkeletonTest, DamagedFilesGiveNullAndOneLogLine) {
        "not in the atlas"},
       {"setup attachment in no skin", with([](auto& j) { j["slots"][1]["attachment"] = "ghost"; }), kAtlas,
        "in no skin"},
-      {"key times fall",
-       with([](auto& j) { j["animations"]["move"]["bones"]["arm"]["translate"][1]["time"] = 0; }), kAtlas,
-       "must rise"},
+      {"key times fall", with([](auto& j) { j["animations"]["move"]["bones"]["arm"]["translate"][1]["time"] = 0; }),
+       kAtlas, "must rise"},
       {"unknown curve", with([](auto& j) { j["animations"]["turn"]["bones"]["arm"]["rotate"][0]["curve"] = "wobbly"; }),
        kAtlas, "unknown curve"},
       {"duration before last key", with([](auto& j) { j["animations"]["move"]["duration"] = 0.5; }), kAtlas,

@@ -1,5 +1,3 @@
-#include "io/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +8,7 @@
 #include <filesystem>
 
 #include "common/ScratchDir.h"
+#include "io/FileUtils.h"
 
 namespace {
 
@@ -48,21 +47,20 @@ TEST_F(FileUtilsTest, FullPathFollowsSearchPathOrderThenRoot) {
   files().addSearchPath("spine/");
   files().addSearchPath(outside.path());  // absolute search path, taken as is
   files().addSearchPath("UI");
-  files().addSearchPath("temp");          // already present: ignored
+  files().addSearchPath("temp");  // already present: ignored
 
-  EXPECT_EQ(files().searchPaths(),
-            (std::vector<std::string>{"temp/", "spine/", outside.path(), "UI/"}));
+  EXPECT_EQ(files().searchPaths(), (std::vector<std::string>{"temp/", "spine/", outside.path(), "UI/"}));
 
   struct Case {
     const char* name;
     std::string expected;  // empty: not found
   } cases[] = {
-      {"a.png", res_ / "temp/a.png"},       // first search path wins
-      {"b.png", res_ / "spine/b.png"},      // second search path
-      {"c.png", res_ / "temp/c.png"},       // search paths come before the root
-      {"e.png", outside / "e.png"},         // absolute search path
-      {"sub/d.png", res_ / "UI/sub/d.png"}, // a name with folders
-      {"temp/a.png", res_ / "temp/a.png"},  // under the root itself
+      {"a.png", res_ / "temp/a.png"},        // first search path wins
+      {"b.png", res_ / "spine/b.png"},       // second search path
+      {"c.png", res_ / "temp/c.png"},        // search paths come before the root
+      {"e.png", outside / "e.png"},          // absolute search path
+      {"sub/d.png", res_ / "UI/sub/d.png"},  // a name with folders
+      {"temp/a.png", res_ / "temp/a.png"},   // under the root itself
       {"missing.png", ""},
       {"", ""},
   };
@@ -183,14 +181,18 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsTheUsersDataDirectory) {
   };
   for (const Case& c : cases) {
     ::setenv("HOME", home.path().c_str(), 1);
-    if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
     files().setWritablePath("");
     EXPECT_EQ(files().writablePath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << "created on demand";
   }
-  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
   files().setWritablePath(data_.path());
   // An override gets its separator.

@@ -1,9 +1,8 @@
-#include "io/Json.h"
-
 #include <gtest/gtest.h>
 
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
+#include "io/Json.h"
 
 namespace {
 
@@ -20,10 +19,10 @@ TEST(JsonTest, ParseReportsErrorsWithoutThrowing) {
       {"{\"a\":}", false},
       {"[1] trailing", false},
       {std::string("[\"\xff\xfe\"]"), false},  // invalid UTF-8
-      {std::string(100000, '['), false},     // deep nesting
+      {std::string(100000, '['), false},       // deep nesting
       {std::string(600, '[') + std::string(600, ']'), false},
       {std::string(100, '[') + std::string(100, ']'), true},
-      {R"(["[[[[ \" {{{{"])", true},            // brackets inside strings do not nest
+      {R"(["[[[[ \" {{{{"])", true},  // brackets inside strings do not nest
       {std::string("{\"a\":1}\0", 8), false},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "io/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include "base/Log.h"
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
+#include "io/SettingsStore.h"
 
 namespace {
 
@@ -103,14 +102,7 @@ TEST_F(SettingsStoreTest, KeysAreDataNotSql) {
   ASSERT_TRUE(store().open(file()));
   store().setInt("money", 42);
   const std::string keys[] = {
-      "it's",
-      "a\"b",
-      "x'); DROP TABLE settings; --",
-      "money' OR '1'='1",
-      "%_*",
-      "ключ 键",
-      "",
-      std::string(2000, 'k'),
+      "it's", "a\"b", "x'); DROP TABLE settings; --", "money' OR '1'='1", "%_*", "ключ 键", "", std::string(2000, 'k'),
   };
   int v = 1;
   for (const auto& k : keys) store().setInt(k, v++);

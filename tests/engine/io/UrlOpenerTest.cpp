@@ -1,5 +1,3 @@
-#include "platform/UrlOpener.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "base/Log.h"
 #include "common/ScratchDir.h"
+#include "platform/UrlOpener.h"
 
 namespace {
 

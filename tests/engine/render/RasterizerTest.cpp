@@ -1,7 +1,6 @@
-#include "render/Rasterizer.h"
-
 #include "RenderFixture.h"
 #include "render/Image.h"
+#include "render/Rasterizer.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Scene.h"
@@ -51,8 +50,8 @@ struct Probe {
   Color4B want;
 };
 
-void expectProbes(const RasterizerTest& t, const std::vector<Probe>& probes,
-                  const std::function<Color4B(Vec2)>& at, int tolerance = 2) {
+void expectProbes(const RasterizerTest& t, const std::vector<Probe>& probes, const std::function<Color4B(Vec2)>& at,
+                  int tolerance = 2) {
   (void)t;
   for (const Probe& p : probes) {
     SCOPED_TRACE(::testing::Message() << "at design (" << p.design.x << ", " << p.design.y << ")");
@@ -177,13 +176,14 @@ TEST_F(RasterizerTest, PictureOrientationFlipsAndRotatedFrames) {
     s->setScale(50);  // 800 x 800 design units around the centre
     s->setPosition(560, 1200);
     renderNode(s.get());
-    expectProbes(*this,
-                 {{{360, 1400}, c.topLeft},
-                  {{760, 1400}, c.topRight},
-                  {{360, 1000}, c.bottomLeft},
-                  {{760, 1000}, c.bottomRight},
-                  {{100, 1200}, kBlack}},
-                 [&](Vec2 p) { return at(p); }, 0);
+    expectProbes(
+        *this,
+        {{{360, 1400}, c.topLeft},
+         {{760, 1400}, c.topRight},
+         {{360, 1000}, c.bottomLeft},
+         {{760, 1000}, c.bottomRight},
+         {{100, 1200}, kBlack}},
+        [&](Vec2 p) { return at(p); }, 0);
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(RasterizerTest, PictureLargerThanTheTargetKeepsItsMapping) {
     Vec2 position;
   };
   const Case cases[] = {
-      {"covers with margin", 60, {685, 1218}},    // 3840 design units square
+      {"covers with margin", 60, {685, 1218}},  // 3840 design units square
       {"off centre", 45, {900, 1000}},
       {"huge", 400, {685, 1218}},
   };
@@ -220,7 +220,8 @@ TEST_F(RasterizerTest, PictureLargerThanTheTargetKeepsItsMapping) {
       if (p.design.x >= 0 && p.design.x < 1370 && p.design.y >= 0 && p.design.y < 2436) probes.push_back(p);
     }
     ASSERT_FALSE(probes.empty());
-    expectProbes(*this, probes, [&](Vec2 p) { return at(p); }, 0);
+    expectProbes(
+        *this, probes, [&](Vec2 p) { return at(p); }, 0);
   }
 }
 
@@ -235,8 +236,9 @@ TEST_F(RasterizerTest, TrimmedFrameSitsAtItsOffset) {
   s->setAnchorPoint({0, 0});
   s->setScale(50);  // the untrimmed box covers 0..800
   renderNode(s.get());
-  expectProbes(*this, {{{600, 600}, kRed}, {{200, 200}, kBlack}, {{600, 200}, kBlack}, {{200, 600}, kBlack}},
-               [&](Vec2 p) { return at(p); }, 0);
+  expectProbes(
+      *this, {{{600, 600}, kRed}, {{200, 200}, kBlack}, {{600, 200}, kBlack}, {{200, 600}, kBlack}},
+      [&](Vec2 p) { return at(p); }, 0);
 }
 
 TEST_F(RasterizerTest, RotatedNodeTurnsClockwise) {
@@ -246,13 +248,10 @@ TEST_F(RasterizerTest, RotatedNodeTurnsClockwise) {
   bar->setPosition(560, 1200);
   bar->setRotation(90);
   renderNode(bar.get());
-  expectProbes(*this,
-               {{{560, 1200}, kRed},
-                {{560, 1550}, kRed},
-                {{560, 850}, kRed},
-                {{900, 1200}, kBlack},
-                {{220, 1200}, kBlack}},
-               [&](Vec2 p) { return at(p); });
+  expectProbes(
+      *this,
+      {{{560, 1200}, kRed}, {{560, 1550}, kRed}, {{560, 850}, kRed}, {{900, 1200}, kBlack}, {{220, 1200}, kBlack}},
+      [&](Vec2 p) { return at(p); });
   // Turned 45 degrees clockwise, the bar's right end goes down and right.
   bar->setRotation(45);
   renderNode(bar.get());
@@ -270,7 +269,7 @@ TEST_F(RasterizerTest, ClipRectanglesNestAndPop) {
   list.addQuad(nullptr, Affine{}, Rect(0, 0, 1125, 300), Rect(0, 0, 1, 1), kGreen);  // clipped to 100..700
   list.popClip();
   list.addQuad(nullptr, Affine{}, Rect(0, 2000, 1125, 100), Rect(0, 0, 1, 1), kBlue);  // not clipped
-  list.popClip();  // unbalanced: ignored
+  list.popClip();                                                                      // unbalanced: ignored
   render(list);
   expectProbes(*this,
                {{{550, 550}, kRed},
@@ -293,9 +292,7 @@ TEST_F(RasterizerTest, AdditiveBlendingAddsColour) {
   list.addQuad(nullptr, Affine{}, Rect(300, 1000, 600, 600), Rect(0, 0, 1, 1), {0, 100, 0, 255});
   render(list);
   expectProbes(*this,
-               {{{450, 300}, {100, 100, 0, 255}},
-                {{150, 300}, {100, 0, 0, 255}},
-                {{450, 1300}, {0, 100, 0, 255}}},
+               {{{450, 300}, {100, 100, 0, 255}}, {{150, 300}, {100, 0, 0, 255}}, {{450, 1300}, {0, 100, 0, 255}}},
                [&](Vec2 p) { return at(p); });
 }
 

@@ -1,8 +1,7 @@
-#include "scene/SpriteFrameCache.h"
-
 #include "RenderFixture.h"
 #include "render/Texture.h"
 #include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 
 namespace eng::test {
 namespace {
@@ -97,7 +96,8 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAddNothing) {
       {"fractional width", "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":4.5,"h":4}}})"},
       {"zero width", "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":0,"h":4}}})"},
       {"beyond the right edge", "{\"frames\": {" + good + R"(, "bad.png": {"x":10,"y":0,"w":7,"h":4}}})"},
-      {"rotated beyond the bottom", "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":12,"h":4,"rotated":true}}})"},
+      {"rotated beyond the bottom",
+       "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":12,"h":4,"rotated":true}}})"},
       {"rotated not a bool", "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":4,"h":4,"rotated":1}}})"},
       {"huge value", "{\"frames\": {" + good + R"(, "bad.png": {"x":0,"y":0,"w":1e300,"h":4}}})"},
       {"empty frame name", "{\"frames\": {" + good + R"(, "": {"x":0,"y":0,"w":4,"h":4}}})"},

@@ -1,10 +1,9 @@
-#include "scene/Sprite.h"
-
 #include <nlohmann/json.hpp>
 
 #include "RenderFixture.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 
 namespace eng::test {
@@ -39,8 +38,10 @@ TEST_F(SpriteTest, ContentSizeFollowsTheTextureAndTheFrame) {
       {"frame", [&] { return s->setSpriteFrame("flat.png"); }, {40, 10}, "flat.png"},
       {"rotated frame", [&] { return s->setSpriteFrame("turned.png"); }, {40, 10}, "turned.png"},
       {"trimmed frame", [&] { return s->setSpriteFrame("trimmed.png"); }, {16, 12}, "trimmed.png"},
-      {"texture object", [&] { return s->setTexture(TextureCache::instance().getTextureForKey("a.png")); },
-       {30, 20}, root_ + "a.png"},
+      {"texture object",
+       [&] { return s->setTexture(TextureCache::instance().getTextureForKey("a.png")); },
+       {30, 20},
+       root_ + "a.png"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

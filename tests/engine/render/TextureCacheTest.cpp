@@ -1,11 +1,10 @@
-#include "scene/TextureCache.h"
-
 #include "RenderFixture.h"
 #include "render/Image.h"
 #include "render/Texture.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "scene/TextureCache.h"
 
 namespace eng::test {
 namespace {
@@ -93,7 +92,7 @@ TEST_F(TextureCacheTest, MissingOrUndecodablePicturesGiveNullAndALogLine) {
   const std::string good = readBytes(writeSolidPng("good.png", 2, 2, kRed));
   struct Case {
     const char* name;
-    const char* file;      // written under this name, unless null
+    const char* file;  // written under this name, unless null
     std::string content;
     const char* logPart;
   };

@@ -1,5 +1,3 @@
-#include "scene/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "actions/Actions.h"
 #include "common/EngineFixture.h"
+#include "scene/Director.h"
 #include "scene/Scene.h"
 
 namespace {

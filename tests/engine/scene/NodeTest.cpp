@@ -1,5 +1,3 @@
-#include "scene/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "actions/Actions.h"
 #include "common/EngineFixture.h"
 #include "scene/Director.h"
+#include "scene/Node.h"
 
 namespace {
 
@@ -80,18 +79,24 @@ TEST_F(NodeTest, GeometryWithAnchorScaleAndRotation) {
     const char* name;
     Vec2 position, anchor;
     float scaleX, scaleY, rotation;
-    Rect box;           // in the parent's space
-    Vec2 localCorner;   // this local point ...
-    Vec2 worldCorner;   // ... lands here (parent at (1000, 2000))
+    Rect box;          // in the parent's space
+    Vec2 localCorner;  // this local point ...
+    Vec2 worldCorner;  // ... lands here (parent at (1000, 2000))
   };
   const Case cases[] = {
       {"plain", {10, 20}, {0, 0}, 1, 1, 0, {10, 20, 194, 226}, {0, 0}, {1010, 2020}},
       {"centred anchor", {100, 100}, {0.5f, 0.5f}, 1, 1, 0, {3, -13, 194, 226}, {0, 0}, {1003, 1987}},
-      {"scaled about the anchor", {100, 100}, {0.5f, 0.5f}, 2, 0.5f, 0, {-94, 43.5f, 388, 113}, {194, 226},
+      {"scaled about the anchor",
+       {100, 100},
+       {0.5f, 0.5f},
+       2,
+       0.5f,
+       0,
+       {-94, 43.5f, 388, 113},
+       {194, 226},
        {1294, 2156.5f}},
       {"rotated 90 clockwise", {0, 0}, {0, 0}, 1, 1, 90, {0, -194, 226, 194}, {194, 0}, {1000, 1806}},
-      {"rotated 180 about the centre", {50, 50}, {0.5f, 0.5f}, 1, 1, 180, {-47, -63, 194, 226}, {0, 0},
-       {1147, 2163}},
+      {"rotated 180 about the centre", {50, 50}, {0.5f, 0.5f}, 1, 1, 180, {-47, -63, 194, 226}, {0, 0}, {1147, 2163}},
       {"mirrored", {0, 0}, {1, 0}, -1, 1, 0, {0, 0, 194, 226}, {0, 0}, {1194, 2000}},
   };
   for (const Case& c : cases) {

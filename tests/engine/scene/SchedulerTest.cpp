@@ -1,11 +1,10 @@
-#include "scene/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/EngineFixture.h"
 #include "scene/Node.h"
+#include "scene/Scheduler.h"
 
 namespace {
 
@@ -70,7 +69,10 @@ TEST_F(SchedulerTest, PerFrameUpdateReceivesTheDelta) {
       c->autorelease();
       return c;
     }
-    void update(float dt) override { total += dt; ++calls; }
+    void update(float dt) override {
+      total += dt;
+      ++calls;
+    }
     float total = 0;
     int calls = 0;
   };

@@ -66,8 +66,14 @@ TEST_F(TouchDispatchTest, ListenersOfOneNodeNewestFirst) {
   Node* n = addNode(scene(), "n");
   auto* first = EventListenerTouchOneByOne::create();
   auto* second = EventListenerTouchOneByOne::create();
-  first->onTouchBegan = [this](Touch*) { log_.push_back("first"); return false; };
-  second->onTouchBegan = [this](Touch*) { log_.push_back("second"); return false; };
+  first->onTouchBegan = [this](Touch*) {
+    log_.push_back("first");
+    return false;
+  };
+  second->onTouchBegan = [this](Touch*) {
+    log_.push_back("second");
+    return false;
+  };
   dispatcher().addEventListenerWithSceneGraphPriority(first, n);
   dispatcher().addEventListenerWithSceneGraphPriority(second, n);
   dispatcher().touchBegan({0, 0});
@@ -87,7 +93,10 @@ TEST_F(TouchDispatchTest, SwallowingAndClaiming) {
        false,
        true,
        {"front began", "back began", "front moved", "back moved", "front ended", "back ended"}},
-      {"refused by the front: it gets nothing more", false, true, true,
+      {"refused by the front: it gets nothing more",
+       false,
+       true,
+       true,
        {"front began", "back began", "back moved", "back ended"}},
       {"refused by both", false, false, false, {"front began", "back began"}},
   };

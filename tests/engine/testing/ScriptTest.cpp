@@ -1,6 +1,6 @@
-#include "testing/Script.h"
-
 #include <gtest/gtest.h>
+
+#include "testing/Script.h"
 
 namespace {
 
@@ -45,11 +45,12 @@ TEST(ScriptTest, FirstBadLineIsNamed) {
     int line;
   };
   const Case cases[] = {
-      {"jump 1", 1},          {"wait 1\nwait x", 2},  {"wait 1 2", 1},      {"wait -0.5", 1},
-      {"wait nan", 1},        {"wait inf", 1},        {"tap 1", 1},         {"tap 1 2 3", 1},
-      {"tap 1e999 2", 1},     {"drag 1 2 3", 1},      {"drag 1 2 3 4 -1", 1}, {"key", 1},
-      {"key home", 1},        {"quit now", 1},        {"shot", 1},          {"dump a b", 1},
-      {"\n\n# c\nTAP 1 2", 4},
+      {"jump 1", 1},     {"wait 1\nwait x", 2},   {"wait 1 2", 1},
+      {"wait -0.5", 1},  {"wait nan", 1},         {"wait inf", 1},
+      {"tap 1", 1},      {"tap 1 2 3", 1},        {"tap 1e999 2", 1},
+      {"drag 1 2 3", 1}, {"drag 1 2 3 4 -1", 1},  {"key", 1},
+      {"key home", 1},   {"quit now", 1},         {"shot", 1},
+      {"dump a b", 1},   {"\n\n# c\nTAP 1 2", 4},
   };
   for (const Case& c : cases) {
     eng::testing::ScriptError error;

@@ -68,7 +68,11 @@ TEST_F(LabelTest, TheTextureIsRebuiltOnlyWhenTheGlyphsChange) {
       {"same text", [](eng::Label* l) { l->setString("12"); }, false},
       {"same font", [](eng::Label* l) { l->setTTFFont("Font/Test.ttf"); }, false},
       {"same size", [](eng::Label* l) { l->setFontSize(40); }, false},
-      {"text colour", [](eng::Label* l) { l->setTextColor({255, 0, 0, 255}); }, false},
+      {"text colour",
+       [](eng::Label* l) {
+         l->setTextColor({255, 0, 0, 255});
+       },
+       false},
       {"node colour and opacity",
        [](eng::Label* l) {
          l->setColor({1, 2, 3});
@@ -99,8 +103,8 @@ TEST_F(LabelTest, TheTextureIsRebuiltOnlyWhenTheGlyphsChange) {
 
 TEST_F(LabelTest, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
   eng::Label* one = eng::Label::createWithTTF("word", "Font/Test.ttf", 40);
-  eng::Label* l = eng::Label::createWithTTF("word word word word word", "Font/Test.ttf", 40, {300, 0},
-                                            eng::TextHAlignment::CENTER);
+  eng::Label* l =
+      eng::Label::createWithTTF("word word word word word", "Font/Test.ttf", 40, {300, 0}, eng::TextHAlignment::CENTER);
   EXPECT_GT(l->getStringNumLines(), 1u);
   EXPECT_FLOAT_EQ(l->getContentSize().width, 300);
   EXPECT_FLOAT_EQ(l->getContentSize().height, one->getContentSize().height * l->getStringNumLines());

@@ -50,8 +50,12 @@ TEST_F(ProgressTimerTest, RadialSweepCoversThePercentageOfThePicture) {
     Vec2 last;  // where the sweep ends
   };
   const Case cases[] = {
-      {0, false, 0, {}},          {25, false, 0.25f, {1, 0.5f}}, {50, false, 0.5f, {0.5f, 0}},
-      {25, true, 0.25f, {0, 0.5f}}, {100, false, 1, {0.5f, 1}},   {12.5f, false, 0.125f, {1, 1}},
+      {0, false, 0, {}},
+      {25, false, 0.25f, {1, 0.5f}},
+      {50, false, 0.5f, {0.5f, 0}},
+      {25, true, 0.25f, {0, 0.5f}},
+      {100, false, 1, {0.5f, 1}},
+      {12.5f, false, 0.125f, {1, 1}},
       {150, false, 1, {0.5f, 1}},  // clamped
   };
   ProgressTimer* p = make(ProgressTimer::Type::RADIAL);
@@ -75,10 +79,10 @@ TEST_F(ProgressTimerTest, BarGrowsFromTheMidpointAlongItsRate) {
     float x0, x1, y0, y1;
   };
   const Case cases[] = {
-      {{0, 0}, {1, 0}, 40, 0, 0.4f, 0, 1},      // left to right, full height
-      {{1, 0}, {1, 0}, 40, 0.6f, 1, 0, 1},      // right to left
+      {{0, 0}, {1, 0}, 40, 0, 0.4f, 0, 1},  // left to right, full height
+      {{1, 0}, {1, 0}, 40, 0.6f, 1, 0, 1},  // right to left
       {{0.5f, 0.5f}, {1, 1}, 50, 0.25f, 0.75f, 0.25f, 0.75f},
-      {{0, 0}, {0, 1}, 20, 0, 1, 0, 0.2f},      // bottom up
+      {{0, 0}, {0, 1}, 20, 0, 1, 0, 0.2f},  // bottom up
   };
   ProgressTimer* p = make(ProgressTimer::Type::BAR);
   for (const Case& c : cases) {

@@ -125,8 +125,8 @@ TEST_F(ScrollTest, DraggingOnAButtonInTheListScrollsAndCancelsTheButton) {
   // The button is the top item: world y from 800 to 1100.
   const float before = list->getInnerContainerPosition().y;
   drag({300, 900}, {300, 1000}, 2);
-  EXPECT_EQ(events, (std::vector<Widget::TouchEventType>{Widget::TouchEventType::BEGAN,
-                                                         Widget::TouchEventType::CANCELED}));
+  EXPECT_EQ(events,
+            (std::vector<Widget::TouchEventType>{Widget::TouchEventType::BEGAN, Widget::TouchEventType::CANCELED}));
   EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y - before, 50);  // past the threshold only
   // A tap on it still presses it.
   events.clear();
@@ -182,10 +182,8 @@ TEST_F(ScrollTest, PageViewSnapsToTheNearestPageOnRelease) {
     long expectedPage;
   };
   const Case cases[] = {
-      {"a short slow drag snaps back", -200, 20, 0},
-      {"past half the width turns the page", -350, 20, 1},
-      {"two pages' travel turns two", -1150, 40, 2},
-      {"a quick flick turns the page", -150, 2, 1},
+      {"a short slow drag snaps back", -200, 20, 0}, {"past half the width turns the page", -350, 20, 1},
+      {"two pages' travel turns two", -1150, 40, 2}, {"a quick flick turns the page", -150, 2, 1},
       {"no page before the first", 400, 20, 0},
   };
   for (const Case& c : cases) {
