@@ -281,7 +281,9 @@ const char* const kGameFrames[] = {
     "UIWood/PlayBtn.png", "UIWood/PlayGlow.png", "UIWood/DayCard.png", "UIWood/DayCardDone.png", "UIWood/Double.png",
     "UIWood/DoubleRibbon.png", "UIWood/OverHome.png", "UIWood/OverShare.png", "UIWood/OverStore.png",
     "UIWood/OverRate.png", "UIWood/Star.png", "UIWood/StoreNoAds.png", "UIWood/StoreDouble.png", "UIWood/PriceBtn.png",
-    "UIWood/Video.png", "UIWood/GiftBubble.png", "UIWood/ProgressBarBg.png"};
+    "UIWood/Video.png", "UIWood/GiftBubble.png", "UIWood/ProgressBarBg.png", "UIWood/DayCardWide.png",
+    "UIWood/DayCardWideDone.png", "UIWood/BtnGreen.png", "UIWood/BtnCream.png", "UIWood/BtnGold.png",
+    "UIWood/BtnGrey.png", "UIWood/StoreItem.png"};
 
 struct Entry {
   std::string sheet;
