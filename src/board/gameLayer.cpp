@@ -536,7 +536,18 @@ void gameLayer::postDropStep() {
 // --- merging -----------------------------------------------------------------
 
 void gameLayer::checkHexagonUpdate(float) {
-  if (boardHexagons.empty()) return;
+  (void)scanAndMerge();
+}
+
+void gameLayer::continueChain() {
+  // A later step of a chain changes the board and the score after the
+  // post-drop step saved them; saving it too keeps the file and "score" in
+  // step, so a restart neither merges the step again nor scores it twice.
+  if (scanAndMerge()) writeJsonData();
+}
+
+bool gameLayer::scanAndMerge() {
+  if (boardHexagons.empty()) return false;
   unschedule(kRescanKey);
   board::Board b = ruleBoard();
   board::Bounds bd = bounds();
@@ -576,12 +587,13 @@ void gameLayer::checkHexagonUpdate(float) {
     floors[c]->occupied = b.cells[c].occupied;
   }
   if (!scan.fizzled.empty()) writeBoardText(scan.boardAfterFizzle);
-  if (!scan.merge) return;
+  if (!scan.merge) return false;
 
   startMergeStep(*scan.merge, target.get(), members);
   // One delayed re-scan, after this step's animation: the next chain step.
   mergeBusy = false;
-  scheduleOnce([this](float dt) { checkHexagonUpdate(dt); }, scan.merge->chainDelay, kRescanKey);
+  scheduleOnce([this](float) { continueChain(); }, scan.merge->chainDelay, kRescanKey);
+  return true;
 }
 
 void gameLayer::fizzleEffect(const board::FizzledTool& gone, Hexagon* node) {

@@ -186,6 +186,10 @@ class gameLayer : public eng::LayerColor {
   void initUI();
   void placeTile(Hexagon* tile);
   void postDropStep();
+  // One scan; true when a merge step started.
+  bool scanAndMerge();
+  // The delayed re-scan of a chain: the next step, saved when it merges.
+  void continueChain();
   void returnTile(Hexagon* tile);
   void clearPreview();
   void runToolPreview(Hexagon* dragged);
