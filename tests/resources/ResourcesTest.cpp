@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TestPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,20 +31,9 @@ namespace fs = std::filesystem;
 // format so decoding involves no resampling that could blur the loop seam.
 constexpr int kRate = 22050;
 
-fs::path resourceDir() {
-  const char* dir = std::getenv("TESSARY_RESOURCES");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-fs::path sourceDir() {
-  const char* dir = std::getenv("TESSARY_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::resourceDir;
+using testing_support::sourceDir;
+std::string readFile(const fs::path& path) { return testing_support::readWholeFile(path); }
 
 // ---------------------------------------------------------------- sounds
 

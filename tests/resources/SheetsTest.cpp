@@ -29,24 +29,15 @@
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureCache.h"
 
+#include "common/TestPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path resourceDir() {
-  const char* dir = std::getenv("TESSARY_RESOURCES");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-fs::path sourceDir() {
-  const char* dir = std::getenv("TESSARY_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::resourceDir;
+using testing_support::sourceDir;
+std::string readFile(const fs::path& path) { return testing_support::readWholeFile(path); }
 
 // A picture of one colour with a distinct top-left pixel, so a misplaced
 // copy or a wrong row order shows.
