@@ -308,6 +308,9 @@ TEST_F(BoardScreen, ChainStepsFollowOnTheirTimers) {
     EXPECT_EQ(text(game()->scoreText), "99");
     EXPECT_EQ(store().getInt(kKeyScore), 99);
     EXPECT_EQ(game()->ruleBoard().tiles.size(), 1u);
+    // The second step is saved with its points: a restart would not merge
+    // and score it again.
+    EXPECT_EQ(board::parseBoardText(boardFile(), game()->ruleBoard().cells).saved.tiles, game()->ruleBoard().tiles);
     EXPECT_TRUE(occupancyMatchesTiles());
     EXPECT_TRUE(tileOn(2, 2)->isVisible());
     EXPECT_GE(store().getInt(kKeyMaxNumber), 5);
