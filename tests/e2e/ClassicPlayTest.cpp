@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "board/rules/Cells.h"
-#include "common/ScratchDir.h"
+#include "common/RunnerProcess.h"
 
 namespace {
 
@@ -29,45 +29,16 @@ constexpr const char* kPlayOptions =
     "--start classic --seed 5 --set jiaocheng=true --set money=1000 --sdk consent=skip "
     "--set rollback_help=true --set chuizi_help=true";
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testing_support::RunResult;
 
 RunResult runRunner(const testing_support::ScratchDir& dir, const std::string& script) {
-  dir.put("script.txt", script);
-  const std::string cmd = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "data") +
-                          " --clock '2026-12-23 10:00:00' " + kPlayOptions + " --script " + quote(dir / "script.txt") +
-                          " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runScript(TESSARY_RUNNER, dir, script, kPlayOptions);
 }
 
-json readJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str(), nullptr, false);
-}
+json readJson(const std::string& path) { return testing_support::readJsonFile(path); }
 
 const json* findNode(const json& node, const std::string& cls, const std::string& name) {
-  if ((cls.empty() || node.value("class", "") == cls) && node.value("name", "") == name) return &node;
-  if (node.contains("children"))
-    for (const auto& c : node["children"])
-      if (const json* found = findNode(c, cls, name)) return found;
-  return nullptr;
+  return testing_support::findDumpedNode(node, cls, name.c_str());
 }
 
 std::string text(const json& dump, const std::string& name) {

@@ -9,57 +9,25 @@
 #include <sstream>
 #include <string>
 
-#include "common/ScratchDir.h"
+#include "common/RunnerProcess.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testing_support::RunResult;
 
 RunResult runClassic(const testing_support::ScratchDir& dir, const std::string& script, const std::string& extra) {
-  dir.put("script.txt", script);
-  const std::string cmd = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "data") +
-                          " --clock '2026-12-23 10:00:00' --sdk consent=skip " + extra + " --script " +
-                          quote(dir / "script.txt") + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runScript(TESSARY_RUNNER, dir, script, "--sdk consent=skip " + extra);
 }
 
-nlohmann::json readJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str(), nullptr, false);
-}
+nlohmann::json readJson(const std::string& path) { return testing_support::readJsonFile(path); }
 
 // The first node of the dumped scene graph with that class and name.
 const nlohmann::json* findNode(const nlohmann::json& node, const std::string& cls, const std::string& name) {
-  if (node.value("class", "") == cls && node.value("name", "") == name) return &node;
-  if (node.contains("children"))
-    for (const auto& c : node["children"])
-      if (const nlohmann::json* found = findNode(c, cls, name)) return found;
-  return nullptr;
+  return testing_support::findDumpedNode(node, cls, name.c_str());
 }
 
 int countClass(const nlohmann::json& node, const std::string& cls) {
-  int n = node.value("class", "") == cls ? 1 : 0;
-  if (node.contains("children"))
-    for (const auto& c : node["children"]) n += countClass(c, cls);
-  return n;
+  return testing_support::countDumpedClass(node, cls);
 }
 
 // Left tray tile's centre, and where the finger ends so that the lifted tile

@@ -10,51 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "common/ScratchDir.h"
+#include "common/RunnerProcess.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testing_support::readJsonFile;
+using testing_support::RunResult;
+using testing_support::shellQuote;
 
 // Runs the runner headless with a script; output is stdout and stderr.
 RunResult runScript(const testing_support::ScratchDir& dir, const std::string& script, const std::string& extra = "") {
-  dir.put("script.txt", script);
-  const std::string cmd = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "data") +
-                          " --clock '2026-12-23 10:00:00' --seed 7 " + extra + " --script " +
-                          quote(dir / "script.txt") + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runScript(TESSARY_RUNNER, dir, script, "--seed 7 " + extra);
 }
 
-nlohmann::json readJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str(), nullptr, false);
-}
+nlohmann::json readJson(const std::string& path) { return readJsonFile(path); }
 
-// Depth-first search of the dumped scene graph for a node class.
 bool hasClass(const nlohmann::json& node, const std::string& cls) {
-  if (node.value("class", "") == cls) return true;
-  if (node.contains("children"))
-    for (const auto& c : node["children"])
-      if (hasClass(c, cls)) return true;
-  return false;
+  return testing_support::findDumpedNode(node, cls) != nullptr;
 }
 
 TEST(Runner, SplashThenMainSceneWithShotsAndDumps) {
@@ -137,12 +109,12 @@ TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
 
 TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
   testing_support::ScratchDir dir;
-  const std::string base = std::string(TESSARY_RUNNER) + " --headless --data-dir " + quote(dir / "d");
-  EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + quote(dir / "missing.txt") + " 2>/dev/null").c_str())), 2);
+  const std::string base = std::string(TESSARY_RUNNER) + " --headless --data-dir " + shellQuote(dir / "d");
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + shellQuote(dir / "missing.txt") + " 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --clock yesterday 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --set money=lots 2>/dev/null").c_str())), 2);
   for (const char* sdk : {"video=maybe", "nokey", "bogus=1", "ad-seconds=-1", "purchase="}) {
-    EXPECT_EQ(WEXITSTATUS(std::system((base + " --sdk " + quote(sdk) + " 2>/dev/null").c_str())), 2) << sdk;
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --sdk " + shellQuote(sdk) + " 2>/dev/null").c_str())), 2) << sdk;
   }
   EXPECT_EQ(WEXITSTATUS(std::system((std::string(TESSARY_RUNNER) + " --help >/dev/null").c_str())), 0);
 }
