@@ -496,7 +496,6 @@ void gameLayer::onTouchEened(eng::Touch*, Hexagon* tile) {
 
 void gameLayer::returnTile(Hexagon* tile) {
   tile->setPosition(tile->getTag() == 1 ? leftSlot : rightSlot);
-  tile->setLocalZOrder(0);
   inputEnabled = true;
 }
 

@@ -204,6 +204,8 @@ TEST_F(BoardScreen, DropsFromTheTray) {
       EXPECT_EQ(dragged->getPosition(), game()->leftSlot);
       EXPECT_EQ(game()->ruleBoard().tiles.size(), 1u);
     }
+    // A placed tile sits at z-order 2; a returned one keeps the lift's 99.
+    EXPECT_EQ(dragged->getLocalZOrder(), c.placed ? 2 : 99);
     EXPECT_TRUE(occupancyMatchesTiles());
     EXPECT_TRUE(game()->inputEnabled);
   }
