@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
+#include "sdk/Achievements.h"
 #include "shell/Keys.h"
 
 namespace {
@@ -58,6 +59,10 @@ void RuntimeParam::overRefreshParam() {
     store.setInt(kKeyDeleteUseCount, 0);
     store.setBool(kKeyReplaySingle, false);
   }
+}
+
+void RuntimeParam::submitAchievements() {
+  ::submitAchievements();
 }
 
 void RuntimeParam::playBgMusic() {

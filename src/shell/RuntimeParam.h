@@ -30,6 +30,10 @@ class RuntimeParam {
   // replay key and its tile bounds. The other mode's state is left alone.
   void overRefreshParam();
 
+  // Reports to the game services every achievement whose condition holds
+  // now (they ignore repeats); nothing is stored.
+  static void submitAchievements();
+
   // Background music: "Ogg/bgm.ogg", started once per process, looping.
   static void playBgMusic();
   // Pauses whatever "bgmusic" says.

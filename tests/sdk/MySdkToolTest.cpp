@@ -301,7 +301,7 @@ TEST_F(MySdkToolTest, AchievementsReportEveryHoldingRow) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.state();
-    submitAchievements();
+    RuntimeParam::submitAchievements();
     EXPECT_EQ(reportedRows(), c.rows);
     TearDown();
   }
