@@ -1,5 +1,8 @@
 #include "shell/HelloWorld.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "board/gameLayer.h"
 #include "io/SettingsStore.h"
 #include "npk/NPKHelper.h"
@@ -14,9 +17,12 @@
 
 namespace {
 
+// A damaged store may hold a balance near the top of the range; the sum
+// stops at the largest balance instead of wrapping to a debt.
 void addCoins(int amount) {
   eng::SettingsStore& store = eng::SettingsStore::instance();
-  store.setInt(kKeyMoney, store.getInt(kKeyMoney) + amount);
+  const std::int64_t sum = static_cast<std::int64_t>(store.getInt(kKeyMoney)) + amount;
+  store.setInt(kKeyMoney, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The launch, the splash, the main scene's per-frame duties and the back key.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "audio/AudioEngine.h"
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
@@ -191,6 +193,34 @@ TEST_F(ShellFixture, WaitingRewardsAreCreditedOnlyOnceTheirScreenIsClosed) {
   HelloWorld::creditWaitingRewards();
   EXPECT_EQ(store().getInt(kKeyMoney), 150) << "paid once";
   EXPECT_FALSE(rp->coinsGiftDoublePending);
+}
+
+// Each waiting reward on top of a balance read from the store: a balance
+// near the top of the range stops there instead of wrapping to a debt.
+TEST_F(ShellFixture, WaitingRewardsAddToTheStoredBalance) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  struct Case {
+    const char* what;
+    bool RuntimeParam::*pending;
+    int before, reward, after;
+  };
+  const Case cases[] = {
+      {"gift doubled", &RuntimeParam::coinsGiftDoublePending, 5, 100, 105},
+      {"gift box", &RuntimeParam::giftBoxRewardPending, 0, 60, 60},
+      {"store video", &RuntimeParam::storeVideoRewardPending, 7, 100, 107},
+      {"game over doubled", &RuntimeParam::overDoublePending, 1, 40, 41},
+      {"gift doubled near the top", &RuntimeParam::coinsGiftDoublePending, INT_MAX - 10, 100, INT_MAX},
+      {"store video at the top", &RuntimeParam::storeVideoRewardPending, INT_MAX, 100, INT_MAX},
+      {"game over doubled near the top", &RuntimeParam::overDoublePending, INT_MAX - 1, 40, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    store().setInt(kKeyMoney, c.before);
+    rp->coinsGiftAmount = rp->giftBoxReward = rp->storeVideoReward = rp->gameCoins = c.reward;
+    rp->*c.pending = true;
+    HelloWorld::creditWaitingRewards();
+    EXPECT_EQ(store().getInt(kKeyMoney), c.after) << c.what;
+    EXPECT_FALSE(rp->*c.pending) << c.what;
+  }
 }
 
 TEST_F(ShellFixture, StoreOpenStopsTheMainSceneCrediting) {
