@@ -6,8 +6,10 @@
 // the process and hosts every screen (home, tutorial, game screens, popups)
 // as a child. It owns the duties no single screen owns: the one-time loading
 // of the atlas pictures, crediting rewards whose screen has closed, the
-// back key, and (as the platform bridge reports them) the waiting overlay,
-// the banner removal and the consent screens.
+// back key, and (as the platform bridge reports them) the banner removal and
+// the consent and tracking screens. The home, tutorial, daily reward,
+// waiting overlay and pause screens are not built yet: the back key only
+// reports that a pause screen is wanted.
 class HelloWorld : public eng::Layer {
  public:
   static eng::Scene* createScene();
