@@ -785,7 +785,7 @@ void gameLayer::addScoreEffect(int stepCombo) {
 void gameLayer::endScoreCountUp(bool storeScore) {
   if (storeScore) store().setInt(kKeyScore, score);
   if (rp()->classicLaunchBest < score) rp()->classicLaunchBest = score;
-  submitAchievements();
+  RuntimeParam::submitAchievements();
   sdk()->mySubmitScore(0, 0);
   sdk()->mySubmitMaxNumber();
 }
@@ -893,7 +893,7 @@ void gameLayer::hammerBlow(Hexagon* tile) {
   showCoins();
   store().setInt(kKeyChuiziUseCount, store().getInt(kKeyChuiziUseCount) + 1);
   store().setInt(kKeyChuiziAllUseCount, store().getInt(kKeyChuiziAllUseCount) + 1);
-  submitAchievements();
+  RuntimeParam::submitAchievements();
 
   boardart::OneShot shot = pShot("4");
   shot.timeScale = 1.0f;
@@ -969,7 +969,7 @@ void gameLayer::btnRollbackTouch() {
   runRollback();
   store().setInt(kKeyRollbackUseCount, store().getInt(kKeyRollbackUseCount) + 1);
   store().setInt(kKeyRollbackAllUseCount, store().getInt(kKeyRollbackAllUseCount) + 1);
-  submitAchievements();
+  RuntimeParam::submitAchievements();
 }
 
 void gameLayer::runRollback() {
