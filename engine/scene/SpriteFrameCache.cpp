@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
+#include "io/Json.h"
 #include "render/Texture.h"
 #include "scene/SpriteFrame.h"
 #include "scene/TextureCache.h"
@@ -64,11 +65,12 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string* texture
     logf("SpriteFrameCache: sheet \"%s\" not found", plist.c_str());
     return false;
   }
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  const std::optional<nlohmann::json> parsed = parseJson(*text);
+  if (!parsed || !parsed->is_object()) {
     logf("SpriteFrameCache: sheet \"%s\" is not a JSON object", plist.c_str());
     return false;
   }
+  const nlohmann::json& doc = *parsed;
   auto framesIt = doc.find("frames");
   if (framesIt == doc.end() || !framesIt->is_object()) {
     logf("SpriteFrameCache: sheet \"%s\" has no \"frames\" object", plist.c_str());
@@ -100,12 +102,12 @@ bool SpriteFrameCache::addSpriteFramesWithJson(const std::string& text, Texture*
     logf("SpriteFrameCache: sheet \"%s\" has no picture; no frames added", what.c_str());
     return false;
   }
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  const std::optional<nlohmann::json> doc = parseJson(text);
+  if (!doc || !doc->is_object()) {
     logf("SpriteFrameCache: sheet \"%s\" is not a JSON object", what.c_str());
     return false;
   }
-  return addFrames(doc, texture, what);
+  return addFrames(*doc, texture, what);
 }
 
 bool SpriteFrameCache::addFrames(const nlohmann::json& doc, Texture* texture, const std::string& plist) {

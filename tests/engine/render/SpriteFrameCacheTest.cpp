@@ -103,6 +103,7 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAddNothing) {
       {"empty frame name", "{\"frames\": {" + good + R"(, "": {"x":0,"y":0,"w":4,"h":4}}})"},
       {"texture not a string", R"({"texture": 5, "frames": {}})"},
       {"picture missing", "{\"texture\": \"none.png\", \"frames\": {" + good + "}}"},
+      {"text after a NUL byte", "{\"frames\": {" + good + "}}" + std::string(1, '\0') + "junk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
