@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "base/Log.h"
@@ -58,10 +58,10 @@ class FontCache {
 
  private:
   void logOnce(const std::string& key, const std::string& line) {
-    if (logged_.insert({key, true}).second) logLine(line);
+    if (logged_.insert(key).second) logLine(line);
   }
   std::map<std::string, TTF_Font*> fonts_;
-  std::map<std::string, bool> logged_;
+  std::set<std::string> logged_;
 };
 
 int textWidth(TTF_Font* font, const std::string& s) {
