@@ -2,15 +2,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
+#include "common/ScratchDir.h"
+#include "common/TestPaths.h"
 #include "base/Math.h"
 #include "base/Ref.h"
 #include "io/FileUtils.h"
@@ -26,9 +25,6 @@ namespace eng::test {
 class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tessary-render-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = std::string(tmpl) + "/";
     FileUtils& fu = FileUtils::instance();
     previousRoot_ = fu.resourceRoot();
     fu.setResourceRoot(root_);
@@ -52,8 +48,6 @@ class RenderFixture : public ::testing::Test {
     setLogQuiet(false);
     FileUtils::instance().clearSearchPaths();
     FileUtils::instance().setResourceRoot(previousRoot_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // A picture of `w` x `h` pixels; `paint(x, y)` gives each pixel's colour.
@@ -83,18 +77,11 @@ class RenderFixture : public ::testing::Test {
   }
 
   std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = root_ + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    scratch_.put(name, text);
+    return root_ + name;
   }
 
-  static std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string readBytes(const std::string& path) { return testing_support::readWholeFile(path); }
 
   [[nodiscard]] bool logged(const std::string& part) const {
     for (const std::string& l : log_)
@@ -102,7 +89,8 @@ class RenderFixture : public ::testing::Test {
     return false;
   }
 
-  std::string root_;
+  testing_support::ScratchDir scratch_;
+  const std::string root_ = scratch_.path();
   std::vector<std::string> log_;
 
  private:
