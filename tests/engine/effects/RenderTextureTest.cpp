@@ -10,16 +10,11 @@ class RenderTextureTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    char tmpl[] = "/tmp/tessary-rt-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    writable_ = std::string(tmpl) + "/";
     previousWritable_ = FileUtils::instance().writablePath();
-    FileUtils::instance().setWritablePath(writable_);
+    FileUtils::instance().setWritablePath(writable_.path());
   }
   void TearDown() override {
     FileUtils::instance().setWritablePath(previousWritable_);
-    std::error_code ec;
-    std::filesystem::remove_all(writable_, ec);
     RenderFixture::TearDown();
   }
   // A sprite of a solid w x h picture, lower-left corner at (x, y).
@@ -31,7 +26,8 @@ class RenderTextureTest : public RenderFixture {
     s->setPosition(x, y);
     return s;
   }
-  std::string writable_, previousWritable_;
+  testing_support::ScratchDir writable_;
+  std::string previousWritable_;
 };
 
 TEST_F(RenderTextureTest, DrawnNodesGiveTheirPixels) {
@@ -97,7 +93,7 @@ TEST_F(RenderTextureTest, SavesAsPngAndReportsFailures) {
   ASSERT_NE(rt, nullptr);
   ASSERT_TRUE(rt->draw(solid("red.png", 12, 12, {255, 0, 0, 255}, 0, 0)));
   ASSERT_TRUE(rt->saveToFile("shots/share.png"));
-  const std::string path = writable_ + "shots/share.png";
+  const std::string path = writable_ / "shots/share.png";
   SDL_Surface* read = IMG_Load(path.c_str());
   ASSERT_NE(read, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
@@ -114,17 +110,15 @@ TEST_F(RenderTextureTest, SavesAsPngAndReportsFailures) {
   SDL_FreeSurface(rgba);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
-  // An existing file stays whole when the new one cannot be written.
+  // An existing file stays whole when the new one cannot be written. A
+  // folder in the way of the temporary file blocks the write even for root,
+  // which a read-only folder would not.
   const std::string before = readBytes(path);
-  std::filesystem::permissions(writable_ + "shots",
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool rootCanWrite = ::access((writable_ + "shots").c_str(), W_OK) == 0;
-  if (!rootCanWrite) {
-    EXPECT_FALSE(rt->saveToFile("shots/share.png"));
-    EXPECT_TRUE(logged("RenderTexture: cannot"));
-    EXPECT_EQ(readBytes(path), before);
-  }
-  std::filesystem::permissions(writable_ + "shots", std::filesystem::perms::owner_all);
+  writable_.put("shots/share.png.tmp/in-the-way", "x");
+  EXPECT_FALSE(rt->saveToFile("shots/share.png"));
+  EXPECT_TRUE(logged("RenderTexture: cannot"));
+  EXPECT_EQ(readBytes(path), before);
+  std::filesystem::remove_all(path + ".tmp");
   log_.clear();
   EXPECT_FALSE(rt->saveToFile("/proc/no/such/dir/x.png"));
   EXPECT_TRUE(logged("RenderTexture: cannot"));
