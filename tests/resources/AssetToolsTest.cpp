@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "common/ScratchDir.h"
+#include "common/TestPaths.h"
 
 namespace {
 
@@ -25,33 +25,14 @@ struct ToolResult {
 
 class AssetToolsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : name) {
-      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    }
-    dir_ = fs::temp_directory_path() / ("tessary_asset_tools_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static fs::path tool(const char* name) {
-    const char* src = std::getenv("TESSARY_SOURCE_DIR");
-    return fs::path(src ? src : ".") / "tools/assets" / name;
-  }
+  static fs::path tool(const char* name) { return testing_support::sourceDir() / "tools/assets" / name; }
 
   fs::path write(const std::string& name, const std::string& text) const {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
+    scratch_.put(name, text);
+    return dir_ / name;
   }
 
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string read(const fs::path& p) { return testing_support::readWholeFile(p); }
 
   ToolResult run(const std::string& args) const {
     const fs::path err = dir_ / "stderr.txt";
@@ -69,7 +50,8 @@ class AssetToolsTest : public ::testing::Test {
                out.string() + "\" " + size);
   }
 
-  fs::path dir_;
+  testing_support::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 struct BadRecipe {

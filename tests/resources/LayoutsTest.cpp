@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
 #include "common/EngineFixture.h"
+#include "common/TestPaths.h"
 #include "io/FileUtils.h"
 #include "scene/Label.h"
 #include "scene/SpriteFrameCache.h"
@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using eng::Node;
+using testing_support::resourceDir;
 using eng::ui::seekNodeByName;
 
 // A node the game finds by name: `name` searched under the node named
@@ -282,11 +283,6 @@ std::vector<LayoutCase> cases() {
        true},
       {"attLayer.csb", {{"", "root"}, {"root", "btn_down"}, {"root", "Text_5"}}, {}, "", true},
   };
-}
-
-fs::path resourceDir() {
-  const char* dir = std::getenv("TESSARY_RESOURCES");
-  return dir ? fs::path(dir) : fs::path();
 }
 
 // The world rectangle a node covers (its content box through its transform).

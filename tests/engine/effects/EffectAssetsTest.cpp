@@ -2,7 +2,6 @@
 // resource folder and has exactly the animations, skins and slots the game
 // plays.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "common/TestPaths.h"
 #include "io/FileUtils.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
@@ -25,10 +25,10 @@ using Names = std::set<std::string>;
 class EffectAssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* res = std::getenv("TESSARY_RESOURCES");
-    ASSERT_NE(res, nullptr) << "TESSARY_RESOURCES is not set";
+    const std::filesystem::path res = testing_support::resourceDir();
+    ASSERT_FALSE(res.empty()) << "TESSARY_RESOURCES is not set";
     FileUtils& fu = FileUtils::instance();
-    fu.setResourceRoot(res);
+    fu.setResourceRoot(res.string());
     fu.clearSearchPaths();
     // The game's search paths.
     for (const char* p : {"temp", "spine", "UI", "hexagon"}) fu.addSearchPath(p);
