@@ -15,32 +15,17 @@
 #include <vector>
 
 #include "NpkWriter.h"
+#include "common/ScratchDir.h"
 #include "npk.h"
 
 namespace npktest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh directory under the system's temporary folder, removed at the end.
-class ScratchDir {
+// The shared scratch directory, naming its files the way these tests do.
+class ScratchDir : public testing_support::ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "npk-test-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    EXPECT_NE(made, nullptr);
-    path_ = made ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  std::string file(const std::string& name) const { return *this / name; }
 };
 
 inline void writeFile(const std::string& path, const Bytes& bytes) {
