@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "NpkTestUtil.h"
@@ -20,12 +21,13 @@ constexpr size_t kOffset = 0, kStored = 4, kUnpacked = 8, kFlags = 12;
 
 // A small valid package: a plain entity, a compressed one and a small
 // compressed one, all XXTEA-enciphered.
-Bytes basePackage(int version) {
-  return npktest::buildBytes({npktest::entity("plain.bin", npktest::sampleData(300, 1, false), X),
-                              npktest::entity("packed.bin", npktest::sampleData(4000, 2, true), Z | X),
-                              npktest::entity("small.bin", npktest::sampleData(100, 3, true), Z | X)},
-                             version);
+std::vector<npkpack::EntitySource> baseEntities() {
+  return {npktest::entity("plain.bin", npktest::sampleData(300, 1, false), X),
+          npktest::entity("packed.bin", npktest::sampleData(4000, 2, true), Z | X),
+          npktest::entity("small.bin", npktest::sampleData(100, 3, true), Z | X)};
 }
+
+Bytes basePackage(int version) { return npktest::buildBytes(baseEntities(), version); }
 
 struct HostileCase {
   const char* name;
@@ -170,6 +172,8 @@ TEST(NpkHostile, EveryTruncationFailsOrReads) {
   // Cut a package at every length: opening either fails with a code or the
   // entities read back (whole) or fail with a code.
   npktest::ScratchDir dir;
+  std::map<std::string, Bytes> original;
+  for (const npkpack::EntitySource& e : baseEntities()) original[e.name] = e.data;
   for (int version : {25, 27}) {
     const Bytes full = basePackage(version);
     for (size_t length = 0; length < full.size(); length += (length < 200 ? 1 : 37)) {
@@ -184,6 +188,10 @@ TEST(NpkHostile, EveryTruncationFailsOrReads) {
         Bytes got;
         if (!npktest::readEntity(e, got)) {
           EXPECT_LT(g_npkError, 0);
+        } else {
+          const auto it = original.find(npk_entity_get_name(e));
+          ASSERT_NE(it, original.end()) << npk_entity_get_name(e) << " at length " << length;
+          EXPECT_EQ(got, it->second) << npk_entity_get_name(e) << " at length " << length;
         }
       }
     }
