@@ -84,6 +84,11 @@ eng::FiniteTimeAction* hopTwice() {
                                 eng::EaseSineInOut::create(eng::MoveBy::create(down, {0, -50}))});
 }
 
+// The value a tray slot holds; an empty slot holds the zero value.
+board::TileValue trayValue(const eng::RefPtr<Hexagon>& tile) {
+  return tile ? board::TileValue{tile->number, tile->isTool} : board::TileValue{};
+}
+
 void logMissingScreen(const char* what) {
   eng::logf("gameLayer: the %s screen is not part of this build", what);
 }
@@ -314,6 +319,13 @@ void gameLayer::markOccupied() {
         break;
       }
     }
+  }
+}
+
+void gameLayer::applyCells(const std::vector<board::Cell>& cells) {
+  for (std::size_t c = 0; c < floors.size() && c < cells.size(); ++c) {
+    floors[c]->highlighted = cells[c].highlighted;
+    floors[c]->occupied = cells[c].occupied;
   }
 }
 
@@ -581,10 +593,7 @@ bool gameLayer::scanAndMerge() {
     nodes[t]->number = b.tiles[t].number;
     nodes[t]->isTool = b.tiles[t].isTool;
   }
-  for (std::size_t c = 0; c < floors.size() && c < b.cells.size(); ++c) {
-    floors[c]->highlighted = b.cells[c].highlighted;
-    floors[c]->occupied = b.cells[c].occupied;
-  }
+  applyCells(b.cells);
   if (!scan.fizzled.empty()) writeBoardText(scan.boardAfterFizzle);
   if (!scan.merge) return false;
 
@@ -906,10 +915,7 @@ void gameLayer::hammerBlow(Hexagon* tile) {
   if (index >= 0 && board::hammerBlow(b, static_cast<int>(index))) {
     tile->removeFromParent();
     boardHexagons.eraseAt(static_cast<std::size_t>(index));
-    for (std::size_t c = 0; c < floors.size() && c < b.cells.size(); ++c) {
-      floors[c]->highlighted = b.cells[c].highlighted;
-      floors[c]->occupied = b.cells[c].occupied;
-    }
+    applyCells(b.cells);
   }
   setHammerTargeting(false);
   writeJsonData();
@@ -918,11 +924,7 @@ void gameLayer::hammerBlow(Hexagon* tile) {
 // --- undo --------------------------------------------------------------------
 
 void gameLayer::saveRollback() {
-  const board::TileValue left =
-      leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool} : board::TileValue{};
-  const board::TileValue right =
-      rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool} : board::TileValue{};
-  rollbackSnapshot = board::takeSnapshot(ruleBoard(), left, right, score, bounds());
+  rollbackSnapshot = board::takeSnapshot(ruleBoard(), trayValue(leftHexagon), trayValue(rightHexagon), score, bounds());
 }
 
 void gameLayer::btnRollbackTouch() {
@@ -993,10 +995,7 @@ void gameLayer::runRollback() {
     boardHexagons.pushBack(tile);
   }
   bindHexagonAroundByVector(boardHexagons.raw());
-  for (std::size_t c = 0; c < floors.size() && c < b.cells.size(); ++c) {
-    floors[c]->highlighted = b.cells[c].highlighted;
-    floors[c]->occupied = b.cells[c].occupied;
-  }
+  applyCells(b.cells);
   if (leftHexagon) {
     leftHexagon->number = restored.tray[0].number;
     leftHexagon->isTool = restored.tray[0].isTool;
@@ -1023,11 +1022,7 @@ void gameLayer::writeJsonData() {
 }
 
 void gameLayer::writeBoardText(const std::vector<board::Tile>& tiles) {
-  const board::TileValue left =
-      leftHexagon ? board::TileValue{leftHexagon->number, leftHexagon->isTool} : board::TileValue{};
-  const board::TileValue right =
-      rightHexagon ? board::TileValue{rightHexagon->number, rightHexagon->isTool} : board::TileValue{};
-  const std::string text = board::writeBoardText(left, right, tiles);
+  const std::string text = board::writeBoardText(trayValue(leftHexagon), trayValue(rightHexagon), tiles);
   if (!eng::FileUtils::instance().writeFileAtomic(boardFilePath(), text)) {
     eng::logf("gameLayer: the board could not be saved to %s", boardFilePath().c_str());
   }

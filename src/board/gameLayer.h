@@ -207,6 +207,8 @@ class gameLayer : public eng::LayerColor {
   void showScore();
   void stopScoreCountUps();
   void markOccupied();
+  // Copies the rules' cell flags (highlighted, occupied) onto the cells.
+  void applyCells(const std::vector<board::Cell>& cells);
   void applyBounds(const board::Bounds& bounds);
   [[nodiscard]] board::Bounds bounds() const;
   [[nodiscard]] eng::Vec2 cellPosition(int i, int j) const;
