@@ -1,12 +1,14 @@
 #include "Gallery.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
+#include "board/Hexagon.h"
+#include "board/rules/Cells.h"
 #include "io/FileUtils.h"
 #include "platform/desktop/HeadlessView.h"
 #include "render/Rasterizer.h"
@@ -17,6 +19,7 @@
 #include "scene/SkeletonAnimation.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
+#include "shell/AppDelegate.h"
 #include "ui/LayoutLoader.h"
 #include "ui/Widget.h"
 
@@ -27,7 +30,6 @@ using eng::Director;
 using eng::Node;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr float kDesignWidth = 1125, kDesignHeight = 2436;
 
 // What each screen shows under its layout.
 enum class Under { Nothing, ClassicBoard, SingleBoard };
@@ -99,10 +101,6 @@ struct Shape {
 };
 const Shape kShapes[] = {{540, 960, "540x960"}, {1080, 2400, "1080x2400"}};
 
-const eng::Color3B kTileColours[12] = {{208, 65, 249}, {167, 219, 42},  {255, 127, 208}, {255, 156, 156},
-                                       {33, 228, 147}, {199, 126, 255}, {242, 119, 43},  {255, 182, 29},
-                                       {234, 50, 164}, {251, 230, 173}, {237, 76, 94},   {0, 178, 70}};
-
 // A tile as the game builds it: its layout moved back by a tenth of its
 // size, the tinted picture and its number.
 Node* makeTile(int number, bool greyed) {
@@ -114,7 +112,7 @@ Node* makeTile(int number, bool greyed) {
   piece->setPosition(piece->getPosition() - eng::Vec2(19.4f, 22.6f));
   tile->addChild(piece);
   if (Node* img = eng::ui::seekNodeByName(piece, "img"))
-    img->setColor(greyed ? eng::Color3B{120, 120, 120} : kTileColours[(number - 1) % 12]);
+    img->setColor(greyed ? eng::Color3B{120, 120, 120} : Hexagon::colourOf(number));
   eng::Label* label = eng::Label::createWithTTF(std::to_string(number), "Font/ARIALNB_1.TTF", 100);
   if (label) {
     label->setAnchorPoint({0.5f, 0.5f});
@@ -132,25 +130,21 @@ void addBoard(Node* stage, bool single) {
   const eng::Size vis = Director::instance().getVisibleSize();
   const float W = vis.width, H = vis.height;
   const int numbers[19] = {1, 2, 0, 3, 0, 0, 5, 0, 4, 7, 0, 2, 0, 0, 8, 0, 10, 0, 6};
-  int index = 0;
-  for (int i = 0; i <= 4; ++i) {
-    for (int j = 0; j <= 4; ++j) {
-      if (std::abs(i - j) > 2) continue;
-      const float x = W / 2 - 301 + static_cast<float>(2 * j - i) * 102;
-      const float y = static_cast<float>(H / 2 - 242.5 + i * std::sqrt(3.0) * 102);
-      if (Node* cell = eng::ui::loadLayout("floor_0.csb")) {
-        cell->setPosition(cell->getPosition() + eng::Vec2(x - 19.4f, y - 22.6f));
-        if (Node* img = eng::ui::seekNodeByName(cell, "img")) img->setOpacity(195);
-        if (Node* img0 = eng::ui::seekNodeByName(cell, "img_0")) img0->setOpacity(145);
-        stage->addChild(cell);
-      }
-      if (numbers[index] > 0) {
-        Node* tile = makeTile(numbers[index], false);
-        tile->setPosition(x + 97, y + 113);
-        stage->addChild(tile, 2);
-      }
-      ++index;
+  std::size_t index = 0;
+  for (const board::Cell& c : board::classicCells(W, H)) {
+    const float x = c.x, y = c.y;
+    if (Node* cell = eng::ui::loadLayout("floor_0.csb")) {
+      cell->setPosition(cell->getPosition() + eng::Vec2(x - 19.4f, y - 22.6f));
+      if (Node* img = eng::ui::seekNodeByName(cell, "img")) img->setOpacity(195);
+      if (Node* img0 = eng::ui::seekNodeByName(cell, "img_0")) img0->setOpacity(145);
+      stage->addChild(cell);
     }
+    if (index < std::size(numbers) && numbers[index] > 0) {
+      Node* tile = makeTile(numbers[index], false);
+      tile->setPosition(x + 97, y + 113);
+      stage->addChild(tile, 2);
+    }
+    ++index;
   }
   if (!single) {
     for (auto [x, n] : {std::pair{W / 2 - 252.5f, 3}, std::pair{W / 2 + 58.5f, 9}}) {
@@ -203,10 +197,11 @@ class Gallery {
  private:
   void prepare() {
     Director& d = Director::instance();
-    d.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FixedHeight);
+    d.setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                              eng::ResolutionPolicy::FixedHeight);
     eng::setStageClearColor({54, 54, 54, 255});
     eng::FileUtils& files = eng::FileUtils::instance();
-    for (const char* path : {"temp", "spine", "UI", "hexagon"}) files.addSearchPath(path);
+    for (const char* path : AppDelegate::kSearchPaths) files.addSearchPath(path);
     // As the main scene does before any screen: the sprite-frame sheets.
     for (int i = 1; i <= 8; ++i) {
       const std::string sheet = i <= 7 ? "UI/uiwood" + std::to_string(i) + ".plist" : "UI/hexagonWood.plist";
