@@ -23,8 +23,6 @@
 
 namespace {
 
-// Reads and checks the script before anything starts, so a bad line costs
-// nothing.
 // Paths on the command line and in scripts are the user's: relative to the
 // current directory, not to the game's resource or data folders.
 std::string userPath(const std::string& path) {
@@ -33,6 +31,8 @@ std::string userPath(const std::string& path) {
   return ec ? path : abs.string();
 }
 
+// Reads and checks the script before anything starts, so a bad line costs
+// nothing.
 bool loadScript(const std::string& path, std::vector<eng::testing::ScriptStep>* steps) {
   auto text = eng::FileUtils::instance().readFile(userPath(path));
   if (!text) {

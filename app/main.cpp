@@ -1,5 +1,4 @@
 // The runner `tessary`: the game in a window, or headless under a script.
-#include <cstdio>
 #include <string>
 #include <vector>
 
