@@ -269,12 +269,11 @@ DesktopSdk::DesktopSdk(DesktopSdkOptions options) : options_(std::move(options))
       urlsSinceTake_.push_back(url);
       return true;
     });
-    hookInstalled_ = true;
   }
 }
 
 DesktopSdk::~DesktopSdk() {
-  if (hookInstalled_) eng::setUrlOpenerHook({});
+  if (options_.recordUrlsOnly) eng::setUrlOpenerHook({});
   static_cast<PumpNode*>(pump_.get())->detach();
   pump_->unscheduleUpdate();
   pump_->onExit();
@@ -528,13 +527,14 @@ std::vector<eng::StandInDialog*> DesktopSdk::purchaseDialogs() const {
   return out;
 }
 
+void DesktopSdk::reportPurchase(const std::string& productId, bool made) {
+  later(std::string("purchase ") + (made ? "made " : "failed ") + productId,
+        [productId, made] { callSdkSlot(g_PurchaseID, productId.c_str(), made, false); });
+}
+
 void DesktopSdk::purchase(const std::string& productId) {
-  auto report = [this, productId](bool ok) {
-    later(std::string("purchase ") + (ok ? "made " : "failed ") + productId,
-          [productId, ok] { callSdkSlot(g_PurchaseID, productId.c_str(), ok, false); });
-  };
   if (options_.purchase != DesktopSdkOptions::Purchase::Ask) {
-    report(options_.purchase == DesktopSdkOptions::Purchase::Ok);
+    reportPurchase(productId, options_.purchase == DesktopSdkOptions::Purchase::Ok);
     return;
   }
   eng::Scene* scene = eng::Director::instance().getRunningScene();
@@ -544,7 +544,7 @@ void DesktopSdk::purchase(const std::string& productId) {
   eng::StandInDialog* dialog =
       scene ? eng::StandInDialog::create("Confirm your purchase", message, "Buy", "Cancel", kFont) : nullptr;
   if (!dialog) {
-    report(false);
+    reportPurchase(productId, false);
     return;
   }
   dialog->setName("platformPurchase");
@@ -559,8 +559,7 @@ void DesktopSdk::answerPurchase(eng::StandInDialog* dialog, const std::string& p
   eng::RefPtr<eng::StandInDialog> keep(dialog);
   dialog->removeFromParent();
   dialogs_.erase(dialog);
-  later(std::string("purchase ") + (made ? "made " : "failed ") + productId,
-        [productId, made] { callSdkSlot(g_PurchaseID, productId.c_str(), made, false); });
+  reportPurchase(productId, made);
 }
 
 void DesktopSdk::prices(const std::vector<std::string>& ids) {
@@ -582,7 +581,7 @@ void DesktopSdk::prices(const std::vector<std::string>& ids) {
 
 void DesktopSdk::open(const std::string& what, const std::string& url) {
   eng::logf("desktop sdk: %s: %s", what.c_str(), url.substr(0, 300).c_str());
-  if (hookInstalled_) {
+  if (options_.recordUrlsOnly) {
     // The hook records it (when openUrl accepts it).
     eng::openUrl(url);
     return;

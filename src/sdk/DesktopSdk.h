@@ -122,6 +122,7 @@ class DesktopSdk final : public eng::JavaBridge {
   [[nodiscard]] bool canShowInterstitial(int interval) const;
   void purchase(const std::string& productId);
   void answerPurchase(eng::StandInDialog* dialog, const std::string& productId, bool ok);
+  void reportPurchase(const std::string& productId, bool made);
   void prices(const std::vector<std::string>& ids);
   void open(const std::string& what, const std::string& url);
   void loadState();
@@ -145,5 +146,4 @@ class DesktopSdk final : public eng::JavaBridge {
   bool consent_ = false;
   double videoReadyAt_ = 0;
   double lastInterstitialEnd_ = -1e9;
-  bool hookInstalled_ = false;
 };
