@@ -58,11 +58,11 @@ ToolResolution resolveTool(std::vector<Tile>& tiles, const Links& links, int ind
   if (!tool.isTool) return result;
   result.wasTool = true;
 
-  std::vector<int> candidates;
+  // Neighbours never include the tool itself, so trying their numbers on the
+  // tool leaves each one as it was read.
   for (int slot : links[index]) {
-    if (slot >= 0) candidates.push_back(tiles[slot].number);
-  }
-  for (int candidate : candidates) {
+    if (slot < 0) continue;
+    const int candidate = tiles[slot].number;
     tool.number = candidate;
     if (floodGroup(tiles, links, index).size() >= 3) {
       result.found = true;
@@ -88,29 +88,37 @@ int MergeStep::achievementCount() const {
   return count;
 }
 
-int flightAngle(float px, float py, float qx, float qy) {
+namespace {
+
+// The six steps between the centres of neighbouring tiles (integer parts of
+// p - q) and the angle of a flight along each.
+struct CentreStep {
+  int dx, dy, angle;
+};
+constexpr CentreStep kCentreSteps[] = {
+    {kCentreStepX, kCentreStepY, -60},  {-kCentreStepX, kCentreStepY, 240}, {-2 * kCentreStepX, 0, 180},
+    {2 * kCentreStepX, 0, 0},           {kCentreStepX, -kCentreStepY, 60},  {-kCentreStepX, -kCentreStepY, 120},
+};
+
+const CentreStep* centreStep(float px, float py, float qx, float qy) {
   const int dx = static_cast<int>(px - qx);
   const int dy = static_cast<int>(py - qy);
-  const int s = kCentreStepX;
-  const int h = kCentreStepY;
-  if (dx == s && dy == h) return -60;
-  if (dx == -s && dy == h) return 240;
-  if (dx == -2 * s && dy == 0) return 180;
-  if (dx == 2 * s && dy == 0) return 0;
-  if (dx == s && dy == -h) return 60;
-  if (dx == -s && dy == -h) return 120;
-  return 0;
+  for (const CentreStep& step : kCentreSteps)
+    if (step.dx == dx && step.dy == dy) return &step;
+  return nullptr;
+}
+
+}  // namespace
+
+int flightAngle(float px, float py, float qx, float qy) {
+  const CentreStep* step = centreStep(px, py, qx, qy);
+  return step ? step->angle : 0;
 }
 
 namespace {
 
 bool isAdjacentStep(float px, float py, float cx, float cy) {
-  const int dx = static_cast<int>(px - cx);
-  const int dy = static_cast<int>(py - cy);
-  const int s = kCentreStepX;
-  const int h = kCentreStepY;
-  return (dx == s && dy == h) || (dx == -s && dy == h) || (dx == 2 * s && dy == 0) || (dx == -2 * s && dy == 0) ||
-         (dx == s && dy == -h) || (dx == -s && dy == -h);
+  return centreStep(px, py, cx, cy) != nullptr;
 }
 
 // Centre of the tile standing on (i, j): the position of the first cell with
