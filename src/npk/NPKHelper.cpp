@@ -18,7 +18,7 @@ eng::Texture* NPKHelper::AddImage(const std::string& path) {
   // from the package again.
   if (eng::Texture* cached = cache.getTextureForKey(full)) return cached;
 
-  Buffer bytes = ReadEntity(GetEntityNameFromFileFullPath(path), PackagePath(), g_npkKeyAry);
+  Buffer bytes = ReadEntity(path, PackagePath(), g_npkKeyAry);
   if (!bytes) return nullptr;
 
   eng::Texture* texture = nullptr;
