@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -84,31 +83,28 @@ int main(int argc, char** argv) {
 
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)what;
-      return argv[++i];
-    };
+    // The option's value, or null when the command line ends first.
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "-o") {
-      const char* v = value("output");
+      const char* v = value();
       if (!v) return usage("-o needs a file");
       output = v;
     } else if (arg == "-C") {
-      const char* v = value("dir");
+      const char* v = value();
       if (!v) return usage("-C needs a directory");
       baseDir = v;
     } else if (arg == "-v") {
-      const char* v = value("version");
+      const char* v = value();
       char* end = nullptr;
       long version = v ? std::strtol(v, &end, 10) : 0;
       if (!v || *end != '\0' || version < kNpkMinVersion || version > 0x7FFFFFFF)
         return usage("-v needs a version of at least 24");
       options.version = static_cast<int>(version);
     } else if (arg == "--key") {
-      const char* v = value("key");
+      const char* v = value();
       if (!v || !parseKey(v, options.key)) return usage("--key needs four words W0,W1,W2,W3");
     } else if (arg == "--mode") {
-      const char* v = value("mode");
+      const char* v = value();
       if (!v || !parseMode(v, flags)) return usage("--mode takes letters z, t, T, x or '-'");
     } else if (arg == "--flat") {
       flat = true;
