@@ -1,13 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
+#include "common/ScratchDir.h"
 #include "io/SettingsStore.h"
 #include "platform/jni/JavaBridge.h"
 #include "platform/jni/RecordingJavaBridge.h"
@@ -20,12 +19,8 @@
 class SdkFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() / ("tessary-sdk-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    const auto file = dir_ / ("settings-" + std::to_string(++counter) + ".sqlite");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(eng::SettingsStore::instance().open(file.string()));
+    // A new file on every call: some tests run SetUp once per case.
+    ASSERT_TRUE(eng::SettingsStore::instance().open(dir_ / ("settings-" + std::to_string(++stores_) + ".sqlite")));
 
     RuntimeParam* rp = RuntimeParam::getInstance();
     rp->canShowATT = false;
@@ -66,8 +61,6 @@ class SdkFixture : public ::testing::Test {
     eng::setLogSink({});
     eng::setLogQuiet(false);
     eng::SettingsStore::instance().close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   static eng::RecordingJavaBridge& bridge() { return eng::recordingJavaBridge(); }
@@ -97,6 +90,7 @@ class SdkFixture : public ::testing::Test {
   std::vector<std::string> log_;
 
  private:
-  std::filesystem::path dir_;
+  testing_support::ScratchDir dir_;
+  int stores_ = 0;
   eng::JavaBridge* previousBridge_ = nullptr;
 };

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "JvmEnvironment.h"
 #include "base/Log.h"
+#include "common/ScratchDir.h"
 #include "io/SettingsStore.h"
 #include "platform/jni/JniBridge.h"
 #include "sdk/JavaClasses.h"
@@ -318,9 +317,7 @@ class SdkRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     jvmtest::resetJava();
-    dir_ = std::filesystem::temp_directory_path() / ("tessary-sdk-jvm-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(eng::SettingsStore::instance().open((dir_ / "settings.sqlite").string()));
+    ASSERT_TRUE(eng::SettingsStore::instance().open(dir_ / "settings.sqlite"));
     eng::setLogQuiet(true);
     tool_ = MySdkTool::getMySdkTool();
     // Another test may have emptied the registry; put the game's handlers back.
@@ -332,11 +329,9 @@ class SdkRoundTripTest : public ::testing::Test {
     clearAll();
     eng::setLogQuiet(false);
     eng::SettingsStore::instance().close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   MySdkTool* tool_ = nullptr;
-  std::filesystem::path dir_;
+  testing_support::ScratchDir dir_;
 };
 
 TEST_F(SdkRoundTripTest, ReportsFromJavaReachTheGame) {
