@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "base/Log.h"
 #include "common/ScratchDir.h"
+#include "common/TestPaths.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 
@@ -129,8 +129,7 @@ std::string validStoreBytes(const std::string& path) {
   s.open(path);
   for (int i = 0; i < 400; ++i) s.setInt("key-number-" + std::to_string(i), i);
   s.close();
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return testing_support::readWholeFile(path);
 }
 
 TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
@@ -157,17 +156,13 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
     std::filesystem::remove_all(dir_ / "case");
     std::filesystem::create_directories(dir_ / "case");
     const std::string path = dir_ / "case/settings.sqlite";
-    {
-      std::ofstream out(path, std::ios::binary);
-      out << c.bytes;
-    }
+    dir_.put("case/settings.sqlite", c.bytes);
     log_.clear();
     EXPECT_TRUE(store().open(path));
     EXPECT_TRUE(logged("damaged"));
     // The damaged bytes are kept, untouched, beside the new store.
-    std::ifstream aside(path + ".damaged-1", std::ios::binary);
-    ASSERT_TRUE(aside.good());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes);
+    ASSERT_TRUE(std::filesystem::exists(path + ".damaged-1"));
+    EXPECT_EQ(testing_support::readWholeFile(path + ".damaged-1"), c.bytes);
     EXPECT_TRUE(store().all().empty());
     store().setInt("money", 77);
     store().close();
@@ -179,16 +174,12 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
 
 TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
   for (int n = 1; n <= 3; ++n) {
-    {
-      std::ofstream out(file(), std::ios::binary);
-      out << "garbage number " << n << std::string(600, '#');
-    }
+    dir_.put("settings.sqlite", "garbage number " + std::to_string(n) + std::string(600, '#'));
     EXPECT_TRUE(store().open(file()));
     store().close();
   }
   for (int n = 1; n <= 3; ++n) {
-    std::ifstream in(file() + ".damaged-" + std::to_string(n));
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = testing_support::readWholeFile(file() + ".damaged-" + std::to_string(n));
     EXPECT_EQ(text.rfind("garbage number " + std::to_string(n), 0), 0u) << n;
   }
 }
