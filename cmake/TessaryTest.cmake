@@ -1,5 +1,17 @@
 include(GoogleTest)
 
+# tessary_test_paths(<target>)
+# Lets a test binary include the shared helpers of tests/ and find the
+# build's resource folder and the source tree without any environment
+# (tests/common/TestPaths.h; TESSARY_RESOURCES and TESSARY_SOURCE_DIR, when
+# set, still win).
+function(tessary_test_paths target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    TESSARY_RESOURCE_DIR="${TESSARY_RESOURCE_DIR}"
+    TESSARY_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
+endfunction()
+
 # tessary_add_test(NAME <name> LABEL <unit|e2e|bench|fuzz> SOURCES ... LIBS ...)
 # Builds one GoogleTest binary and registers each of its tests with CTest,
 # labelled and with a timeout.
@@ -13,7 +25,7 @@ function(tessary_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  tessary_test_paths(${T_NAME})
   gtest_discover_tests(${T_NAME}
     # One value per property: gtest_discover_tests splits a ';' list into
     # separate arguments, which would drop all but the first variable.

@@ -6,60 +6,34 @@
 
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
-#include "base/Log.h"
 #include "board/Floor.h"
 #include "board/GameScreens.h"
 #include "board/Hexagon.h"
 #include "board/gameLayer.h"
 #include "board/rules/Cells.h"
 #include "board/rules/SavedBoard.h"
-#include "common/ScratchDir.h"
+#include "common/GameFixture.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
-#include "platform/jni/JavaBridge.h"
-#include "platform/jni/RecordingJavaBridge.h"
 #include "scene/Director.h"
-#include "scene/Label.h"
 #include "scene/Scene.h"
-#include "scene/SkeletonAnimation.h"
-#include "scene/TextureCache.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
 #include "testing/Driver.h"
-#include "ui/LayoutLoader.h"
 
 namespace boardscreen {
 
-// A fresh data directory, settings store, director with a running scene
-// (540 x 960 window: visible 1370.25 x 2436), recorded sound, a recording
-// platform bridge and a fixed clock and seed. The screens the game screen
-// opens are recorded by name instead of being built.
-class BoardScreenFixture : public ::testing::Test {
+// The shared game fixture with the build's resources, plus the game screen:
+// the help badges already seen, the tutorial done, and the screens the game
+// screen opens recorded by name instead of being built.
+class BoardScreenFixture : public testkit::GameFixture {
  protected:
-  static constexpr float kW = 1370.25f;
-  static constexpr float kH = 2436.0f;
+  BoardScreenFixture() : GameFixture({.resources = true}) {}
 
   void SetUp() override {
-    eng::FileUtils::instance().setWritablePath(dir_.path());
-    ASSERT_TRUE(eng::SettingsStore::instance().open(dir_ / "settings.sqlite"));
-    eng::AudioEngine::instance().useRecordingBackend(true);
-    (void)eng::AudioEngine::instance().takeRequests();
-    eng::Director& d = eng::Director::instance();
-    d.reset();
-    d.setFrameSize({540, 960});
-    d.setDesignResolutionSize(1125, 2436, eng::ResolutionPolicy::FixedHeight);
-    scene_ = eng::Scene::create();
-    d.runWithScene(scene_);
-    RuntimeParam::resetForTests();
-    eng::Clock::instance().setFixed(*eng::Clock::parse("2026-03-01 10:00:00"));
-    eng::Clock::instance().setSeed(11u);
-    previousBridge_ = &eng::javaBridge();
-    eng::setJavaBridge(&eng::recordingJavaBridge());
-    bridge().clearCalls();
-    bridge().clearResults();
-    eng::setLogQuiet(true);
-    eng::setLogSink([this](std::string_view l) { log_.emplace_back(l); });
+    GameFixture::SetUp();
+    if (HasFatalFailure()) return;
     GameScreens& s = GameScreens::instance();
     s.openPause = [this](int) { opened_.push_back("pause"); };
     s.openStore = [this](int) { opened_.push_back("store"); };
@@ -75,24 +49,10 @@ class BoardScreenFixture : public ::testing::Test {
 
   void TearDown() override {
     game_.reset();
-    eng::Director::instance().reset();
-    // Textures, parsed layouts and skeletons, and the fonts the texts opened.
-    eng::ui::purgeLayoutCache();
-    eng::SkeletonAnimation::purgeDataCache();
-    eng::TextureCache::instance().removeAll();
-    eng::Label::purgeFontCache();
+    GameFixture::TearDown();
     GameScreens::instance() = GameScreens{};
-    eng::setJavaBridge(previousBridge_ == &eng::recordingJavaBridge() ? nullptr : previousBridge_);
-    bridge().clearResults();
-    eng::setLogSink({});
-    eng::setLogQuiet(false);
-    eng::Clock::instance().setSeed(std::nullopt);
-    eng::SettingsStore::instance().close();
   }
 
-  static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
-  static RuntimeParam* rp() { return RuntimeParam::getInstance(); }
-  static eng::RecordingJavaBridge& bridge() { return eng::recordingJavaBridge(); }
   static void setVideoReady(bool ready) { bridge().setResult("iCSRVG", std::int32_t{ready ? 1 : 0}); }
 
   // Saves a game for the next screen to load.
@@ -108,7 +68,7 @@ class BoardScreenFixture : public ::testing::Test {
   gameLayer* start(float settle = 1.0f) {
     game_ = gameLayer::create();
     if (!game_) return nullptr;
-    scene_->addChild(game_.get());
+    scene()->addChild(game_.get());
     driver_.wait(settle);
     return game_.get();
   }
@@ -166,19 +126,9 @@ class BoardScreenFixture : public ::testing::Test {
       if (c.occupied != (b.tileAt(c.i, c.j) >= 0)) return false;
     return true;
   }
-  [[nodiscard]] bool logged(const std::string& part) const {
-    for (const auto& l : log_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
 
-  testing_support::ScratchDir dir_;
-  eng::testing::Driver driver_;
-  eng::Scene* scene_ = nullptr;
   eng::RefPtr<gameLayer> game_;
   std::vector<std::string> opened_;
-  std::vector<std::string> log_;
-  eng::JavaBridge* previousBridge_ = nullptr;
 };
 
 }  // namespace boardscreen

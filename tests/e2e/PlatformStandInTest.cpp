@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/AudioEngine.h"
+#include "common/EngineFixture.h"
 #include "common/ScratchDir.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
@@ -77,6 +78,7 @@ class StandInFixture : public ::testing::Test {
     begin();
   }
   void begin() {
+    ASSERT_TRUE(testkit::useBuiltResources());
     eng::FileUtils::instance().setWritablePath(dir().path());
     eng::SettingsStore::instance().open(storePath());
     eng::AudioEngine::instance().useRecordingBackend(true);

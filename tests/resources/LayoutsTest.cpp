@@ -309,12 +309,12 @@ bool onScreenCandidate(const Node* n, const Node* root) {
 
 class LayoutsTest : public testkit::EngineFixture, public ::testing::WithParamInterface<LayoutCase> {
  protected:
+  LayoutsTest() : EngineFixture({.resources = true}) {}
+
   void SetUp() override {
     EngineFixture::SetUp();
-    ASSERT_FALSE(resourceDir().empty()) << "TESSARY_RESOURCES is not set";
+    if (HasFatalFailure()) return;
     eng::FileUtils& files = eng::FileUtils::instance();
-    files.setResourceRoot(resourceDir().string());
-    files.clearSearchPaths();
     for (const char* p : {"temp", "spine", "UI", "hexagon"}) files.addSearchPath(p);
     // The game registers its sheets before any screen is built, so layouts
     // name pictures by frame name.
@@ -325,22 +325,8 @@ class LayoutsTest : public testkit::EngineFixture, public ::testing::WithParamIn
     if (fs::exists(resourceDir() / "UI/hexagonWood.plist"))
       eng::SpriteFrameCache::instance().addSpriteFramesWithFile("UI/hexagonWood.plist");
     eng::ui::purgeLayoutCache();
-    eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    log_.clear();
   }
-  void TearDown() override {
-    eng::setLogSink(nullptr);
-    eng::ui::purgeLayoutCache();
-    eng::SpriteFrameCache::instance().removeAll();
-    EngineFixture::TearDown();
-    // The texts of the layouts opened fonts; close them with the test.
-    eng::Label::purgeFontCache();
-  }
-  std::string logText() const {
-    std::string s;
-    for (const auto& l : log_) s += l + "\n";
-    return s;
-  }
-  std::vector<std::string> log_;
 };
 
 TEST_P(LayoutsTest, LoadsWithEveryNamedNodeWhereTheGameLooks) {

@@ -6,27 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
-#include "common/ScratchDir.h"
+#include "common/EngineFixture.h"
 #include "io/FileUtils.h"
 #include "platform/jni/JavaBridge.h"
-#include "scene/Director.h"
 #include "sdk/DesktopSdk.h"
 #include "sdk/JavaClasses.h"
 #include "sdk/QZSDK.h"
 
 namespace {
 
-// The stand-in installed behind the seam over a scratch data directory, with
-// addresses recorded only.
-class DesktopSdkFixture : public ::testing::Test {
+// The stand-in installed behind the seam over the shared fixture's data
+// folder, with a second scratch folder as its assets and addresses recorded
+// only.
+class DesktopSdkFixture : public testkit::EngineFixture {
  protected:
   void SetUp() override {
-    eng::Director::instance().reset();
-    eng::FileUtils::instance().setWritablePath(data_.path());
+    EngineFixture::SetUp();
     eng::FileUtils::instance().addSearchPath(assets_.path());
-    eng::setLogQuiet(true);
-    eng::setLogSink([this](std::string_view l) { log_.emplace_back(l); });
     DesktopSdkOptions o;
     o.recordUrlsOnly = true;
     sdk_ = std::make_unique<DesktopSdk>(o);
@@ -35,20 +31,11 @@ class DesktopSdkFixture : public ::testing::Test {
   void TearDown() override {
     eng::setJavaBridge(nullptr);
     sdk_.reset();
-    eng::setLogSink(nullptr);
-    eng::setLogQuiet(false);
-    eng::FileUtils::instance().clearSearchPaths();
-    eng::Director::instance().reset();
-  }
-  bool logged(const std::string& part) const {
-    for (const auto& l : log_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
+    EngineFixture::TearDown();
   }
 
-  testing_support::ScratchDir data_, assets_;
+  testing_support::ScratchDir assets_;
   std::unique_ptr<DesktopSdk> sdk_;
-  std::vector<std::string> log_;
 };
 
 TEST(DesktopSdkSwitches, AreAppliedOrRefusedWithAMessage) {
@@ -96,7 +83,7 @@ TEST(DesktopSdkSwitches, AreAppliedOrRefusedWithAMessage) {
 
 TEST_F(DesktopSdkFixture, AssetCopyTakesOnlyNamesInsideTheAssets) {
   assets_.put("temp/quillon", "package");
-  data_.put("secret", "do not read");
+  dir_.put("secret", "do not read");
   struct Case {
     const char* asset;
     bool copied;
@@ -106,10 +93,10 @@ TEST_F(DesktopSdkFixture, AssetCopyTakesOnlyNamesInsideTheAssets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asset);
-    data_.put("copy", "old");
+    dir_.put("copy", "old");
     log_.clear();
-    copyFileFromAssetsToSDCard(c.asset, (data_ / "copy").c_str());
-    EXPECT_EQ(data_.get("copy"), c.copied ? "package" : "old") << "a refused copy leaves the target alone";
+    copyFileFromAssetsToSDCard(c.asset, (dir_ / "copy").c_str());
+    EXPECT_EQ(dir_.get("copy"), c.copied ? "package" : "old") << "a refused copy leaves the target alone";
     if (!c.copied) {
       EXPECT_TRUE(logged("desktop sdk")) << "refusals are logged";
     }
@@ -117,7 +104,7 @@ TEST_F(DesktopSdkFixture, AssetCopyTakesOnlyNamesInsideTheAssets) {
   // No target, or one that cannot be written: logged, nothing else.
   log_.clear();
   copyFileFromAssetsToSDCard("temp/quillon", "");
-  copyFileFromAssetsToSDCard("temp/quillon", (data_ / "no/such/dir/copy").c_str());
+  copyFileFromAssetsToSDCard("temp/quillon", (dir_ / "no/such/dir/copy").c_str());
   EXPECT_TRUE(logged("no target"));
   EXPECT_TRUE(logged("cannot copy"));
 }

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "audio/AudioEngine.h"
-#include "common/ScratchDir.h"
+#include "common/GameFixture.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 #include "platform/Application.h"
@@ -18,31 +18,22 @@
 
 namespace {
 
-// A fresh data directory, store and director for each test; the run-time
-// parameters are put back to their initial values.
-class ShellFixture : public ::testing::Test {
+// The shared game fixture without a running scene or a design size, which
+// the launch sets itself; the app delegate installed.
+class ShellFixture : public testkit::GameFixture {
  protected:
+  ShellFixture() : GameFixture({.scene = false}) {}
+
   void SetUp() override {
-    eng::FileUtils::instance().setWritablePath(dir_.path());
-    eng::SettingsStore::instance().open(dir_ / "settings.sqlite");
-    eng::AudioEngine::instance().useRecordingBackend(true);
-    eng::AudioEngine::instance().takeRequests();
-    eng::Director::instance().reset();
-    eng::Director::instance().setFrameSize({540, 960});
-    RuntimeParam::resetForTests();
+    GameFixture::SetUp();
     eng::Application::instance().setDelegate(&app_);
   }
   void TearDown() override {
-    eng::Director::instance().reset();
+    GameFixture::TearDown();
     eng::Application::instance().setDelegate(nullptr);
-    eng::SettingsStore::instance().close();
-    eng::FileUtils::instance().clearSearchPaths();
   }
-  static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
 
-  testing_support::ScratchDir dir_;
   AppDelegate app_;
-  eng::testing::Driver driver_;
 };
 
 const char* runningLayerType() {

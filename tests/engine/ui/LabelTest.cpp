@@ -25,18 +25,8 @@ class LabelTest : public testkit::EngineFixture {
     std::filesystem::create_directories(dir_ / "Font");
     std::filesystem::copy_file(kSystemFont, dir_ / "Font/Test.ttf");
     eng::FileUtils::instance().addSearchPath(dir_.path());
-    eng::setLogQuiet(true);
-    eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    log_.clear();
   }
-  void TearDown() override {
-    eng::setLogSink(nullptr);
-    eng::setLogQuiet(false);
-    eng::FileUtils::instance().clearSearchPaths();
-    eng::Label::purgeFontCache();
-    EngineFixture::TearDown();
-  }
-  testing_support::ScratchDir dir_;
-  std::vector<std::string> log_;
 };
 
 TEST_F(LabelTest, RendersTextThroughTheFontResolvedByName) {

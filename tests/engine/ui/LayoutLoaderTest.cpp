@@ -62,19 +62,9 @@ class LayoutLoaderTest : public testkit::EngineFixture {
     EngineFixture::SetUp();
     eng::ui::purgeLayoutCache();
     dir_.put("screen.csb", kScreen);
-    eng::setLogQuiet(true);
-    eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
-  }
-  void TearDown() override {
-    eng::setLogSink(nullptr);
-    eng::setLogQuiet(false);
-    eng::ui::purgeLayoutCache();
-    EngineFixture::TearDown();
+    log_.clear();
   }
   std::string path(const std::string& name) const { return dir_ / name; }
-
-  testing_support::ScratchDir dir_;
-  std::vector<std::string> log_;
 };
 
 TEST_F(LayoutLoaderTest, BuildsTheTreeWithNamedWidgetsAndTheirFields) {
