@@ -126,6 +126,9 @@ int runTessary(const std::vector<std::string>& args) {
   if (o.clock) clock.setFixed(*o.clock);
   clock.setSeed(o.seed);
 
+  // A save cut short by a kill leaves its temporary file; clear them before
+  // anything reads the folder.
+  files.removeStaleTemporaries(files.writablePath());
   eng::SettingsStore::instance().openDefault();
   applySettings(o);
 

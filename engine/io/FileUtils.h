@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,15 +48,49 @@ class FileUtils {
   // that does not exist, or an empty name).
   [[nodiscard]] std::string fullPathForFilename(const std::string& name) const;
 
-  // Whole file, bytes as they are; nullopt when absent or unreadable.
-  [[nodiscard]] std::optional<std::string> readFile(const std::string& path) const;
+  // How a checked read ended.
+  enum class ReadStatus {
+    Ok,
+    Missing,     // no such file (or an empty name)
+    NotRegular,  // a folder, named pipe, device or socket: never opened for reading
+    TooLarge,    // a regular file above the caller's limit: not read at all
+    Unreadable,  // exists but could not be opened or read
+  };
+  struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string data;    // the whole file when status is Ok
+    std::string reason;  // for the log when status is not Ok
+    [[nodiscard]] bool ok() const { return status == ReadStatus::Ok; }
+  };
 
-  // Writes `data` to a temporary file in the target's directory, flushes it
-  // to disk, renames it over the target and flushes the directory, so a
-  // crash at any moment leaves either the old or the new content. Returns
-  // false on any failure; the old file is then untouched and no temporary
-  // file is left behind.
-  bool writeFileAtomic(const std::string& path, std::string_view data);
+  // Whole file, bytes as they are, when it is a regular file of at most
+  // `maxBytes`. The file is opened without blocking and its type and size
+  // are checked before a byte is read, so a named pipe in a file's place
+  // never hangs the game and a huge file never fills memory.
+  [[nodiscard]] ReadResult readFileChecked(const std::string& path, std::size_t maxBytes) const;
+  // The same with kDefaultReadLimit; nullopt when it is not Ok.
+  [[nodiscard]] std::optional<std::string> readFile(const std::string& path) const;
+  // No file the game reads whole comes near this; a larger one is not read.
+  static constexpr std::size_t kDefaultReadLimit = std::size_t(256) << 20;
+
+  // Writes `data` to the target's temporary file ("<target>.tmp", one fixed
+  // name per file), flushes it to disk, renames it over the target and
+  // flushes the directory, so a crash at any moment leaves either the old or
+  // the new content. Returns false on any failure, with the system's reason
+  // in `why` (such as "No space left on device"); the old file is then
+  // untouched and the temporary file removed. A target that is not a
+  // regular file (a folder, a pipe, a device) is never replaced.
+  bool writeFileAtomic(const std::string& path, std::string_view data, std::string* why = nullptr);
+  // The temporary name writeFileAtomic uses for a target.
+  [[nodiscard]] static std::string temporaryNameFor(const std::string& target) { return target + ".tmp"; }
+  // Removes what interrupted writes left in a folder: "<name>.tmp" files and
+  // the "<name>.tmp-<pid>-<n>" files older versions wrote. Returns how many
+  // went; each is logged. Called at start for the writable directory.
+  int removeStaleTemporaries(const std::string& dir);
+  // Renames a file that cannot be used to the first free
+  // "<path>.<tag>-<n>", so it is out of the way yet kept for a look. The new
+  // path, or empty (with the reason in `why`) when it could not be moved.
+  std::string setAside(const std::string& path, const std::string& tag, std::string* why = nullptr);
 
   // Removes a file; false when it did not exist or could not be removed.
   bool removeFile(const std::string& path);

@@ -1,9 +1,13 @@
 #include "io/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "base/Log.h"
+#include "base/SaveBoundary.h"
 #include "io/FileUtils.h"
 
 namespace eng {
@@ -14,6 +18,14 @@ constexpr const char* kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " isBool INTEGER NOT NULL,"
     " value INTEGER NOT NULL)";
+
+// While running in memory, the file is tried again after this many changes
+// (and on every flush): often enough that a freed disk is used soon, rarely
+// enough that a read-only folder costs nothing noticeable.
+constexpr int kChangesBetweenRetries = 8;
+// Row ids probed one by one when salvaging a store whose table cannot be
+// walked; a store of a few dozen keys uses a few dozen ids.
+constexpr sqlite3_int64 kMaxSalvageProbes = 20000;
 
 // Result codes that say the file itself is not a usable store, as opposed to
 // one we merely cannot reach right now (locked, no permission, no space).
@@ -30,7 +42,19 @@ bool meansDamaged(int rc) {
 }
 
 bool fileExists(const std::string& path) {
-  return ::access(path.c_str(), F_OK) == 0;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Why a file in the store's place can never be a store, without opening it:
+// SQLite would block for ever reading a named pipe, and a huge file is not
+// ours. Empty when it is a plain file of a sensible size (or absent).
+std::string unusableFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "a folder in its place" : "a pipe or device in its place";
+  if (st.st_size > SettingsStore::kMaxFileBytes) return std::to_string(st.st_size) + " bytes, far too large";
+  return {};
 }
 
 // Moves a damaged store (and the journal files that belong to it) aside as
@@ -40,7 +64,7 @@ bool moveAside(const std::string& path, std::string* movedTo) {
     std::string aside = path + ".damaged-" + std::to_string(n);
     if (fileExists(aside)) continue;
     if (::rename(path.c_str(), aside.c_str()) != 0) return false;
-    // A leftover log must never be replayed into the new, empty store.
+    // A leftover log must never be replayed into the new store.
     for (const char* suffix : {"-wal", "-journal"}) {
       std::string from = path + suffix;
       if (fileExists(from)) ::rename(from.c_str(), (aside + suffix).c_str());
@@ -56,6 +80,22 @@ int execSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// One row as the store writes it: a text key, 0 or 1, an integer.
+bool readRow(sqlite3_stmt* s, int first, std::string* key, bool* isBool, int* value) {
+  if (sqlite3_column_type(s, first) != SQLITE_TEXT || sqlite3_column_type(s, first + 1) != SQLITE_INTEGER ||
+      sqlite3_column_type(s, first + 2) != SQLITE_INTEGER) {
+    return false;
+  }
+  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, first));
+  const sqlite3_int64 b = sqlite3_column_int64(s, first + 1);
+  const sqlite3_int64 v = sqlite3_column_int64(s, first + 2);
+  if (!k || (b != 0 && b != 1) || v < INT32_MIN || v > INT32_MAX) return false;
+  key->assign(k, static_cast<size_t>(sqlite3_column_bytes(s, first)));
+  *isBool = b == 1;
+  *value = static_cast<int>(v);
+  return true;
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::instance() {
@@ -68,21 +108,40 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::finalizeStatements() {
-  for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &all_}) {
+  for (sqlite3_stmt** s : {&upsert_, &delete_, &all_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
 }
 
-void SettingsStore::close() {
+void SettingsStore::closeConnection() {
   finalizeStatements();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+void SettingsStore::close() {
+  if (state_ != State::Closed && !pending_.empty()) flush();
+  if (!pending_.empty()) {
+    logf("SettingsStore: %zu change(s) could not be saved before closing", pending_.size());
+  }
+  closeConnection();
+  state_ = State::Closed;
   path_.clear();
+  retryPath_.clear();
+  values_.clear();
+  pending_.clear();
+  failureLogged_ = false;
+  changesSinceRetry_ = 0;
 }
 
 bool SettingsStore::openConnection(const std::string& filePath, std::string* error, bool* damaged) {
   *damaged = false;
+  if (std::string why = unusableFile(filePath); !why.empty()) {
+    *error = why;
+    *damaged = true;
+    return false;
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
@@ -119,7 +178,6 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
     sqlite3_stmt** stmt;
     const char* sql;
   } statements[] = {
-      {&select_, "SELECT value FROM settings WHERE key = ?1"},
       {&upsert_,
        "INSERT INTO settings(key, isBool, value) VALUES(?1, ?2, ?3) "
        "ON CONFLICT(key) DO UPDATE SET isBool = excluded.isBool, value = excluded.value"},
@@ -131,48 +189,155 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
     if (rc != SQLITE_OK) return fail(rc);
   }
   db_ = db;
-  path_ = filePath;
   return true;
 }
 
-void SettingsStore::openInMemory() {
-  std::string error;
-  bool damaged = false;
-  if (!openConnection(":memory:", &error, &damaged)) {
-    logf("SettingsStore: cannot even open an in-memory store: %s", error.c_str());
+// Every row of the open file into values_. A row of the wrong shape (only a
+// foreign writer makes one) is skipped.
+void SettingsStore::loadValues() {
+  values_.clear();
+  if (!db_) return;
+  sqlite3_reset(all_);
+  std::string key;
+  bool isBool = false;
+  int value = 0;
+  int rc;
+  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    if (readRow(all_, 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
+  }
+  if (rc != SQLITE_DONE) logf("SettingsStore: reading %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+  sqlite3_reset(all_);
+}
+
+// Reads what can still be read from a damaged store: the table walked in
+// order until it breaks, then every key the key index names looked up alone,
+// then every row id probed alone, so one bad page loses only the keys on it.
+void SettingsStore::salvageInto(const std::string& damagedPath, std::map<std::string, Value>* salvaged,
+                                long long* lost) {
+  *lost = 0;
+  if (!unusableFile(damagedPath).empty()) return;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(damagedPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
     return;
   }
-  path_.clear();
+  auto each = [db](const char* sql, auto bind, auto row) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+      bind(s);
+      while (sqlite3_step(s) == SQLITE_ROW) row(s);
+    }
+    sqlite3_finalize(s);
+  };
+  auto noBind = [](sqlite3_stmt*) {};
+  std::string key;
+  bool isBool = false;
+  int value = 0;
+  auto take = [&](sqlite3_stmt* s) {
+    if (readRow(s, 0, &key, &isBool, &value)) salvaged->emplace(key, Value{isBool, value});
+  };
+  each("SELECT key, isBool, value FROM settings", noBind, take);
+
+  // The names the key index still knows, each looked up on its own.
+  std::set<std::string> named;
+  each("SELECT key FROM settings INDEXED BY sqlite_autoindex_settings_1", noBind, [&](sqlite3_stmt* s) {
+    if (sqlite3_column_type(s, 0) == SQLITE_TEXT)
+      named.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                    static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+  });
+  for (const std::string& name : named) {
+    if (salvaged->count(name)) continue;
+    each(
+        "SELECT key, isBool, value FROM settings WHERE key = ?1",
+        [&name](sqlite3_stmt* s) {
+          sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        },
+        take);
+  }
+
+  // Row by row, for the rows whose names were on a damaged index page.
+  sqlite3_int64 highest = 0;
+  each("SELECT max(rowid) FROM settings", noBind, [&](sqlite3_stmt* s) { highest = sqlite3_column_int64(s, 0); });
+  if (highest <= 0 || highest > kMaxSalvageProbes) highest = kMaxSalvageProbes;
+  sqlite3_stmt* probe = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, isBool, value FROM settings WHERE rowid = ?1", -1, &probe, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_int64 misses = 0;
+    for (sqlite3_int64 id = 1; id <= highest && misses < 1000; ++id) {
+      sqlite3_reset(probe);
+      sqlite3_bind_int64(probe, 1, id);
+      const int rc = sqlite3_step(probe);
+      if (rc == SQLITE_ROW) {
+        take(probe);
+        misses = 0;
+      } else if (rc == SQLITE_DONE) {
+        ++misses;
+      }
+    }
+  }
+  sqlite3_finalize(probe);
+  sqlite3_close_v2(db);
+  for (const std::string& name : named)
+    if (!salvaged->count(name)) ++*lost;
 }
 
 bool SettingsStore::open(const std::string& filePath) {
   close();
   std::string error;
   bool damaged = false;
-  if (openConnection(filePath, &error, &damaged)) return true;
+  if (openConnection(filePath, &error, &damaged)) {
+    state_ = State::File;
+    path_ = filePath;
+    loadValues();
+    return true;
+  }
 
   if (damaged) {
+    std::map<std::string, Value> salvaged;
+    long long lost = 0;
+    salvageInto(filePath, &salvaged, &lost);
     std::string aside;
     if (moveAside(filePath, &aside)) {
-      logf("SettingsStore: %s is damaged (%s); moved it to %s and started an empty store", filePath.c_str(),
+      logf("SettingsStore: %s is damaged (%s); moved it to %s and started a new store", filePath.c_str(),
            error.c_str(), aside.c_str());
-      if (openConnection(filePath, &error, &damaged)) return true;
+      logf("SettingsStore: salvaged %zu key(s) from the damaged store; %lld key(s) could not be read",
+           salvaged.size(), lost);
+      if (openConnection(filePath, &error, &damaged)) {
+        state_ = State::File;
+        path_ = filePath;
+        values_ = salvaged;
+        for (const auto& [key, value] : salvaged) pending_[key] = value;
+        commitPending();
+        return true;
+      }
     } else {
       logf("SettingsStore: %s is damaged (%s) and cannot be moved aside", filePath.c_str(), error.c_str());
+      values_ = std::move(salvaged);
     }
   }
-  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(), error.c_str());
-  // Still show what the file holds when it can at least be read (read-only).
-  openInMemory();
-  sqlite3* source = nullptr;
-  if (db_ && !damaged && sqlite3_open_v2(filePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", source, "main")) {
-      sqlite3_backup_step(b, -1);
-      sqlite3_backup_finish(b);
+  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(),
+       error.c_str());
+  state_ = State::Memory;
+  // A file we cannot open now may open later (space freed, lock gone); one
+  // that is damaged and stuck in place is never written to.
+  if (!damaged) {
+    retryPath_ = filePath;
+    // Still show what the file holds when it can at least be read.
+    sqlite3* source = nullptr;
+    if (unusableFile(filePath).empty() && fileExists(filePath) &&
+        sqlite3_open_v2(filePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(source, "SELECT key, isBool, value FROM settings", -1, &s, nullptr) == SQLITE_OK) {
+        std::string key;
+        bool isBool = false;
+        int value = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+          if (readRow(s, 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
+      }
+      sqlite3_finalize(s);
     }
+    sqlite3_close_v2(source);
   }
-  sqlite3_close_v2(source);
-  if (db_) execSql(db_, kSchema);
   return false;
 }
 
@@ -180,79 +345,122 @@ void SettingsStore::openDefault() {
   open(FileUtils::instance().writablePath() + kDefaultFileName);
 }
 
-bool SettingsStore::read(const std::string& key, int* value) const {
-  if (!db_) return false;
-  sqlite3_reset(select_);
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(select_);
-  bool found = rc == SQLITE_ROW;
-  if (found)
-    *value = sqlite3_column_int(select_, 0);
-  else if (rc != SQLITE_DONE)
-    logf("SettingsStore: reading \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
-  sqlite3_reset(select_);
-  return found;
-}
-
 bool SettingsStore::getBool(const std::string& key) const {
-  int v = 0;
-  return read(key, &v) && v != 0;
+  auto it = values_.find(key);
+  return it != values_.end() && it->second.value != 0;
 }
 
 int SettingsStore::getInt(const std::string& key) const {
-  int v = 0;
-  return read(key, &v) ? v : 0;
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second.value;
 }
 
 bool SettingsStore::has(const std::string& key) const {
-  int v = 0;
-  return read(key, &v);
-}
-
-void SettingsStore::write(const std::string& key, bool isBool, int value) {
-  if (!db_) openDefault();
-  if (!db_) return;
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(upsert_, 2, isBool ? 1 : 0);
-  sqlite3_bind_int(upsert_, 3, value);
-  if (sqlite3_step(upsert_) != SQLITE_DONE) {
-    logf("SettingsStore: writing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
-  }
-  sqlite3_reset(upsert_);
-}
-
-void SettingsStore::setBool(const std::string& key, bool value) {
-  write(key, true, value ? 1 : 0);
-}
-
-void SettingsStore::setInt(const std::string& key, int value) {
-  write(key, false, value);
-}
-
-void SettingsStore::remove(const std::string& key) {
-  if (!db_) openDefault();
-  if (!db_) return;
-  sqlite3_reset(delete_);
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(delete_) != SQLITE_DONE) {
-    logf("SettingsStore: removing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
-  }
-  sqlite3_reset(delete_);
+  return values_.count(key) != 0;
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::all() const {
   std::vector<Entry> entries;
-  if (!db_) return entries;
-  sqlite3_reset(all_);
-  while (sqlite3_step(all_) == SQLITE_ROW) {
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
-    auto len = static_cast<size_t>(sqlite3_column_bytes(all_, 0));
-    entries.push_back(
-        Entry{k ? std::string(k, len) : std::string(), sqlite3_column_int(all_, 1) != 0, sqlite3_column_int(all_, 2)});
-  }
-  sqlite3_reset(all_);
+  entries.reserve(values_.size());
+  for (const auto& [key, v] : values_) entries.push_back(Entry{key, v.isBool, v.value});
   return entries;
+}
+
+// Writes every pending change in one transaction. On failure nothing of it
+// lands (the file keeps its last good values) and the changes stay pending.
+bool SettingsStore::commitPending() {
+  if (pending_.empty()) return true;
+  if (!db_) return false;
+  std::string error;
+  auto step = [&](sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+    return rc == SQLITE_DONE;
+  };
+  bool ok = execSql(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+  if (!ok) error = sqlite3_errmsg(db_);
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    const std::string& key = it->first;
+    if (it->second) {
+      sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(upsert_, 2, it->second->isBool ? 1 : 0);
+      sqlite3_bind_int(upsert_, 3, it->second->value);
+      ok = step(upsert_);
+    } else {
+      sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      ok = step(delete_);
+    }
+  }
+  if (ok) {
+    saveBoundary("commit settings");
+    ok = execSql(db_, "COMMIT") == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db_);
+  }
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
+    if (!failureLogged_) {
+      logf("SettingsStore: saving %zu change(s) to %s failed (%s); they are kept in memory and saved again later",
+           pending_.size(), path_.c_str(), error.c_str());
+      failureLogged_ = true;
+    }
+    return false;
+  }
+  if (failureLogged_) logf("SettingsStore: the changes kept in memory are saved to %s again", path_.c_str());
+  failureLogged_ = false;
+  pending_.clear();
+  return true;
+}
+
+bool SettingsStore::flush() {
+  if (state_ == State::Memory && !retryPath_.empty()) {
+    std::string error;
+    bool damaged = false;
+    if (openConnection(retryPath_, &error, &damaged)) {
+      // The file now opens: what it holds, then what changed meanwhile.
+      state_ = State::File;
+      path_ = retryPath_;
+      retryPath_.clear();
+      loadValues();
+      for (const auto& [key, value] : pending_) {
+        if (value)
+          values_[key] = *value;
+        else
+          values_.erase(key);
+      }
+      logf("SettingsStore: %s opens again; %zu change(s) kept in memory go to it", path_.c_str(), pending_.size());
+    }
+  }
+  changesSinceRetry_ = 0;
+  return commitPending();
+}
+
+void SettingsStore::write(const std::string& key, std::optional<Value> value) {
+  if (state_ == State::Closed) openDefault();
+  if (value) {
+    values_[key] = *value;
+  } else {
+    values_.erase(key);
+  }
+  if (state_ == State::Memory && retryPath_.empty()) return;  // nowhere to save it
+  pending_[key] = value;
+  if (state_ == State::Memory) {
+    if (++changesSinceRetry_ >= kChangesBetweenRetries) flush();
+    return;
+  }
+  commitPending();
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) {
+  write(key, Value{true, value ? 1 : 0});
+}
+
+void SettingsStore::setInt(const std::string& key, int value) {
+  write(key, Value{false, value});
+}
+
+void SettingsStore::remove(const std::string& key) {
+  write(key, std::nullopt);
 }
 
 }  // namespace eng

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,17 +11,27 @@ struct sqlite3_stmt;
 namespace eng {
 
 // The persistent key-value store of bool and int values, one SQLite table
-// keyed by name. Every set is committed at once with a full sync, so a
-// process killed at any moment leaves the old or the new value. Absent keys
-// read false / 0.
+// keyed by name.
 //
-// Opening a file that is not a usable store (garbage, truncated, damaged)
-// moves it aside as "<name>.damaged-<n>" and starts an empty store in its
-// place, with a log line. When the file cannot be opened at all (no such
-// directory, no permission, locked), the store logs it and keeps its values
-// in memory for this run, so the game goes on and nothing on disk is touched.
-// While closed, reads return the defaults and the first write opens the
-// default store. Process-wide singleton; main thread only.
+// The values in memory are the source of every read. Every set changes them
+// at once and is committed to the file at once with a full sync, so a
+// process killed at any moment leaves the old or the new value. A commit
+// that fails (a full disk, a folder turned read-only) keeps the value in
+// memory, logs the real reason once, and is retried with every later change
+// and on flush() (going to the background, quitting) until it lands; the
+// file keeps the last values that did land. Absent keys read false / 0.
+//
+// Opening a file that is not a usable store (garbage, truncated, damaged, a
+// pipe or device in its place, far too large) first salvages every key that
+// can still be read, key by key, then moves the file aside as
+// "<name>.damaged-<n>" and starts a new store in its place holding what was
+// salvaged; the log says how many keys were saved and how many lost. When
+// the file cannot be opened at all (no such directory, no permission,
+// locked), the store logs it, shows what the file holds when it can at least
+// be read, keeps every change in memory for this run and tries the file
+// again on later changes. While closed, reads return the defaults and the
+// first write opens the default store. Process-wide singleton; main thread
+// only.
 class SettingsStore {
  public:
   struct Entry {
@@ -37,8 +50,9 @@ class SettingsStore {
   bool open(const std::string& filePath);
   // Opens FileUtils' writablePath() + kDefaultFileName.
   void openDefault();
+  // Tries once more to commit what has not reached the file, then closes.
   void close();
-  [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+  [[nodiscard]] bool isOpen() const { return state_ != State::Closed; }
   // The file in use; empty when closed or running in memory.
   [[nodiscard]] const std::string& path() const { return path_; }
 
@@ -51,19 +65,44 @@ class SettingsStore {
   // Every entry, sorted by key.
   [[nodiscard]] std::vector<Entry> all() const;
 
+  // Commits every change that has not reached the file yet (reopening the
+  // file first when it could not be opened before). True when nothing is
+  // left waiting.
+  bool flush();
+  // Changes kept only in memory because their commit failed.
+  [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+
   static constexpr const char* kDefaultFileName = "settings.sqlite";
+  // A store of a few dozen keys is a few pages; a file far larger than this
+  // is not ours to open.
+  static constexpr long long kMaxFileBytes = 64LL << 20;
 
  private:
+  enum class State { Closed, File, Memory };
+  struct Value {
+    bool isBool;
+    int value;
+  };
+
   SettingsStore() = default;
   bool openConnection(const std::string& filePath, std::string* error, bool* damaged);
-  void openInMemory();
+  void closeConnection();
   void finalizeStatements();
-  void write(const std::string& key, bool isBool, int value);
-  [[nodiscard]] bool read(const std::string& key, int* value) const;
+  void write(const std::string& key, std::optional<Value> value);
+  bool commitPending();
+  void loadValues();
+  void salvageInto(const std::string& damagedPath, std::map<std::string, Value>* salvaged, long long* lost);
 
+  State state_ = State::Closed;
   sqlite3* db_ = nullptr;
   std::string path_;
-  sqlite3_stmt* select_ = nullptr;
+  // The file to try again while running in memory.
+  std::string retryPath_;
+  int changesSinceRetry_ = 0;
+  bool failureLogged_ = false;
+  std::map<std::string, Value> values_;
+  // Changes not yet in the file: a value to write, or nullopt to remove.
+  std::map<std::string, std::optional<Value>> pending_;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* all_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "io/SettingsStore.h"
+
 namespace eng {
 
 Application& Application::instance() {
@@ -16,6 +18,9 @@ void Application::enterBackground() {
   if (background_ || !delegate_) return;
   background_ = true;
   delegate_->applicationDidEnterBackground();
+  // The process may be ended in the background without another word: what
+  // the store could not save yet gets one more try now.
+  SettingsStore::instance().flush();
 }
 
 void Application::enterForeground() {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "common/ScratchDir.h"
@@ -198,6 +202,140 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsTheUsersDataDirectory) {
   // An override gets its separator.
   files().setWritablePath(data_ / "sub");
   EXPECT_EQ(files().writablePath(), data_ / "sub/");
+}
+
+
+// Files that are no files, or far too large, are refused before a byte is
+// read: a named pipe would block the open for ever, a huge file would fill
+// memory.
+TEST_F(FileUtilsTest, CheckedReadRefusesSpecialAndOversizedFilesWithoutReading) {
+  ASSERT_EQ(::mkfifo((data_ / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_directories(data_ / "folder");
+  data_.put("small.txt", "12345");
+  data_.put("large.txt", std::string(5000, 'x'));
+  // Sparse: a gigabyte by its size, nothing on the disk.
+  {
+    int fd = ::open((data_ / "huge.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+  }
+  using Status = FileUtils::ReadStatus;
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    Status status;
+  } const cases[] = {
+      {"small.txt", 5, Status::Ok},          // exactly at the limit
+      {"small.txt", 4, Status::TooLarge},
+      {"large.txt", 4096, Status::TooLarge},
+      {"huge.txt", FileUtils::kDefaultReadLimit, Status::TooLarge},
+      {"pipe", 1 << 20, Status::NotRegular},
+      {"folder", 1 << 20, Status::NotRegular},
+      {"missing.txt", 1 << 20, Status::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileUtils::ReadResult r = files().readFileChecked(data_ / c.name, c.limit);
+    EXPECT_EQ(r.status, c.status);
+    if (r.ok()) {
+      EXPECT_EQ(r.data, "12345");
+    } else {
+      EXPECT_TRUE(r.data.empty());
+      EXPECT_FALSE(r.reason.empty());
+    }
+  }
+  // The plain read goes the same way: no hang on the pipe, nothing for the
+  // gigabyte.
+  EXPECT_FALSE(files().readFile(data_ / "pipe").has_value());
+  EXPECT_FALSE(files().readFile(data_ / "huge.txt").has_value());
+  // Writing never replaces the pipe (a writer would block on it, or it is
+  // someone else's), and leaves nothing behind.
+  std::string why;
+  EXPECT_FALSE(files().writeFileAtomic(data_ / "pipe", "x", &why));
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(data_ / "pipe.tmp"));
+}
+
+TEST_F(FileUtilsTest, NamesWithANulByteAreRefused) {
+  res_.put("combo.png", "picture");
+  data_.put("data.txt", "board");
+  const std::string withNul = std::string("combo.png\0trailing", 18);
+  EXPECT_EQ(files().fullPathForFilename(withNul), "");
+  EXPECT_FALSE(files().readFile(withNul).has_value());
+  const std::string target = std::string("data.txt\0.other", 15);
+  EXPECT_FALSE(files().writeFileAtomic(target, "new"));
+  EXPECT_FALSE(files().removeFile(target));
+  EXPECT_EQ(data_.get("data.txt"), "board");
+}
+
+// One fixed temporary name per file: a kill mid-save leaves at most one,
+// the next save reuses it, and a start clears what is left.
+TEST_F(FileUtilsTest, TemporaryFilesDoNotPileUp) {
+  data_.put("data.txt.tmp", "half a board");
+  ASSERT_TRUE(files().writeFileAtomic("data.txt", "board"));
+  EXPECT_EQ(files().listDirectory(data_.path()), std::vector<std::string>{"data.txt"});
+
+  const std::vector<std::string> stale = {"data.txt.tmp", "quillon.tmp-4242-0", "settings.json.tmp-1-17"};
+  const std::vector<std::string> kept = {"data.txt", "notes.tmpx", "a.tmp-x-1", "b.tmp-12-", "c.tmp-12", ".tmp",
+                                         "settings.sqlite-wal"};
+  for (const auto& name : stale) data_.put(name, "left by a kill");
+  for (const auto& name : kept) data_.put(name, "keep me");
+  std::filesystem::create_directories(data_ / "folder.tmp");
+  EXPECT_EQ(files().removeStaleTemporaries(data_.path()), static_cast<int>(stale.size()));
+  std::vector<std::string> expected = kept;
+  expected.push_back("folder.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files().listDirectory(data_.path()), expected);
+}
+
+// A failed write says why in the system's words, keeps the old file and
+// leaves no temporary file. The file-size limit stands in for a full disk;
+// it runs in a child so the limit does not touch the test process.
+TEST_F(FileUtilsTest, FailedWritesReportTheRealReason) {
+  ASSERT_TRUE(files().writeFileAtomic("data.txt", "old"));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string why;
+    const bool ok = FileUtils::instance().writeFileAtomic("data.txt", std::string(4096, 'n'), &why);
+    [[maybe_unused]] ssize_t n = ::write(pipeFds[1], why.data(), why.size());
+    ::_exit(ok ? 1 : 0);
+  }
+  ::close(pipeFds[1]);
+  std::string reason;
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) reason.append(buf, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(reason, std::strerror(EFBIG));
+  EXPECT_EQ(data_.get("data.txt"), "old");
+  EXPECT_EQ(files().listDirectory(data_.path()), std::vector<std::string>{"data.txt"});
+
+  std::string why;
+  EXPECT_FALSE(files().writeFileAtomic(data_ / "gone/data.txt", "x", &why));
+  EXPECT_EQ(why, std::strerror(ENOENT));
+}
+
+TEST_F(FileUtilsTest, SetAsideKeepsEveryEarlierCopy) {
+  for (int n = 1; n <= 3; ++n) {
+    data_.put("data.txt", "copy " + std::to_string(n));
+    EXPECT_EQ(files().setAside("data.txt", "damaged"), data_ / ("data.txt.damaged-" + std::to_string(n)));
+  }
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(data_.get("data.txt.damaged-" + std::to_string(n)), "copy " + std::to_string(n));
+  std::string why;
+  EXPECT_EQ(files().setAside("data.txt", "damaged", &why), "");
+  EXPECT_EQ(why, std::strerror(ENOENT));
 }
 
 }  // namespace

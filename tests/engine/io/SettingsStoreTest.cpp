@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "base/Log.h"
@@ -236,6 +240,161 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOldOrNewValue) {
   EXPECT_TRUE(counter == lastCommitted || counter == lastCommitted + 1)
       << "counter " << counter << ", last committed " << lastCommitted;
   EXPECT_EQ(store().getInt("stable"), 1234);
+}
+
+
+// A store of `count` keys whose values tell which key they belong to, and
+// its page size.
+std::string storeOfKeys(const std::string& path, int count) {
+  auto& s = SettingsStore::instance();
+  s.open(path);
+  for (int i = 0; i < count; ++i) s.setInt("key-" + std::to_string(i), 1000 + i);
+  s.setBool("jiaocheng", true);
+  s.close();
+  return testing_support::readWholeFile(path);
+}
+
+// One bad byte on one page loses at most the keys on that page: the rest
+// is salvaged into the new store, with the right values, and the log says
+// how many were saved and lost.
+TEST_F(SettingsStoreTest, DamageOnOnePageSalvagesEveryKeyStillReadable) {
+  const int kKeys = 600;
+  const std::string good = storeOfKeys(dir_ / "good.sqlite", kKeys);
+  const size_t pageSize = 4096;
+  const size_t pages = good.size() / pageSize;
+  ASSERT_GE(pages, 6u);
+  int damagedCases = 0;
+  int wholeCases = 0;
+  // The first byte of a b-tree page is its kind; an impossible kind makes
+  // the page unreadable, which the check at open finds.
+  for (size_t page = 2; page < pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    std::string bytes = good;
+    bytes[page * pageSize] = '\x77';
+    std::filesystem::remove_all(dir_ / "case");
+    dir_.put("case/settings.sqlite", bytes);
+    const std::string path = dir_ / "case/settings.sqlite";
+    log_.clear();
+    ASSERT_TRUE(store().open(path));
+    if (!logged("damaged")) continue;  // a page the store no longer uses
+    ++damagedCases;
+    EXPECT_TRUE(logged("salvaged"));
+    EXPECT_EQ(testing_support::readWholeFile(path + ".damaged-1"), bytes);
+    // Every key that came through has its own value. A page of the table
+    // holds well under half of them; a page of the key index holds no value,
+    // so losing one loses nothing.
+    const auto entries = store().all();
+    EXPECT_GT(entries.size(), static_cast<size_t>(kKeys / 2));
+    if (entries.size() == static_cast<size_t>(kKeys) + 1) ++wholeCases;
+    for (const auto& e : entries) {
+      if (e.key == "jiaocheng") {
+        EXPECT_TRUE(e.isBool && e.value == 1);
+        continue;
+      }
+      EXPECT_EQ("key-" + std::to_string(e.value - 1000), e.key);
+    }
+    // The salvage is in the new file, not only in memory.
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().all().size(), entries.size());
+    store().close();
+  }
+  EXPECT_GT(damagedCases, 0);
+  EXPECT_GT(wholeCases, 0) << "a damaged index page lost keys whose rows were intact";
+}
+
+// A pipe, folder or device in the store's place would block the open or
+// can never be a store: it is set aside at once and a new store starts.
+TEST_F(SettingsStoreTest, SpecialFileInTheStoresPlaceIsSetAside) {
+  struct Case {
+    const char* what;
+    bool (*make)(const std::string&);
+  } const cases[] = {
+      {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+      {"folder", [](const std::string& p) { return std::filesystem::create_directory(p); }},
+      {"huge sparse file",
+       [](const std::string& p) {
+         int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+         bool ok = fd >= 0 && ::ftruncate(fd, SettingsStore::kMaxFileBytes + 1) == 0;
+         if (fd >= 0) ::close(fd);
+         return ok;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "case");
+    std::filesystem::create_directories(dir_ / "case");
+    const std::string path = dir_ / "case/settings.sqlite";
+    ASSERT_TRUE(c.make(path));
+    log_.clear();
+    EXPECT_TRUE(store().open(path));
+    EXPECT_TRUE(logged("damaged"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged-1")));
+    store().setInt("money", 5);
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getInt("money"), 5);
+    store().close();
+  }
+}
+
+// A commit that fails (the file-size limit stands in for a full disk) keeps
+// the value readable, says why, and lands with a later change once there is
+// room again; the file never loses what it held. In a child, so the limit
+// stays there.
+TEST_F(SettingsStoreTest, FailedCommitsAreKeptInMemoryAndRetried) {
+  ASSERT_TRUE(store().open(file()));
+  store().setInt("money", 100);
+  store().close();
+
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    auto& s = SettingsStore::instance();
+    if (!s.open(file())) ::_exit(10);
+    struct stat st {};
+    ::stat((file() + "-wal").c_str(), &st);
+    // No room for one more frame of the log.
+    rlimit full{static_cast<rlim_t>(st.st_size), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    for (int i = 0; i < 300; ++i) s.setInt("filler-" + std::to_string(i), i);
+    s.setInt("money", 250);
+    if (s.getInt("money") != 250) ::_exit(11);
+    if (s.pendingCount() == 0) ::_exit(12);
+    // The disk has room again: the next change carries everything.
+    rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    s.setBool("jiaocheng", true);
+    if (s.pendingCount() != 0) ::_exit(13);
+    ::_exit(0);  // no close: what is on disk must already be complete
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_EQ(store().getInt("money"), 250);
+  EXPECT_TRUE(store().getBool("jiaocheng"));
+  EXPECT_EQ(store().getInt("filler-299"), 299);
+}
+
+// A store that cannot be opened at first (its folder is missing) keeps the
+// changes in memory and writes them once the file can be opened.
+TEST_F(SettingsStoreTest, StoreThatCouldNotOpenIsTriedAgainOnFlush) {
+  const std::string path = dir_ / "later/settings.sqlite";
+  EXPECT_FALSE(store().open(path));
+  store().setInt("money", 42);
+  store().remove("nothing");
+  EXPECT_FALSE(store().flush());
+  std::filesystem::create_directories(dir_ / "later");
+  EXPECT_TRUE(store().flush());
+  EXPECT_EQ(store().path(), path);
+  EXPECT_EQ(store().getInt("money"), 42);
+  store().close();
+  ASSERT_TRUE(store().open(path));
+  EXPECT_EQ(store().getInt("money"), 42);
 }
 
 }  // namespace
