@@ -101,6 +101,12 @@ class FileUtils {
   // ".."; empty when it is not a readable directory.
   [[nodiscard]] std::vector<std::string> listDirectory(const std::string& dir) const;
 
+  // The path spelled one way: repeated separators joined, "." parts dropped,
+  // "name/.." parts folded (a leading ".." of a relative path stays), no
+  // trailing separator. "./combo//combo.png" and "combo/x/../combo.png"
+  // both become "combo/combo.png". Purely textual; touches no file.
+  [[nodiscard]] static std::string normalizePath(std::string_view path);
+
   // Creates a directory and its missing parents; true when it exists after.
   static bool makeDirectories(const std::string& path);
   [[nodiscard]] static bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }

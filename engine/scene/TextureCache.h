@@ -11,7 +11,9 @@ class Image;
 class Texture;
 
 // The process-wide store of textures, keyed by the full path of the file
-// each was loaded from (or by the key it was added under from memory).
+// each was loaded from (or by the key it was added under from memory), both
+// normalised (FileUtils::normalizePath), so every spelling of one path finds
+// one texture. Names and keys holding a NUL byte are refused.
 //
 // Every lookup by a resource name resolves the name to its full path first
 // and looks in the cache before touching the disk, so a picture added from

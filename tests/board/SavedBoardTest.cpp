@@ -130,6 +130,12 @@ TEST(SavedBoard, DamagedTextIsRefusedWithAReason) {
       {"trailing garbage", kExample + "x", "not valid JSON"},
       {"invalid UTF-8 in a string", "[{\"id\":0,\"i\":0,\"j\":0,\"number\":1,\"isTool\":0,\"n\":\"\xff\"}]",
        "not valid JSON"},
+      {"isTool 2", "[" + record(0, 0, 0, 1, 2) + "]", "isTool 2 is neither 0 nor 1"},
+      {"isTool -7 on a tray record", "[" + record(1001, -1, -1, 3, -7) + "]", "isTool -7"},
+      {"a duplicate tray record", "[" + record(1000, -1, -1, 1, 0) + "," + record(1000, -1, -1, 2, 0) + "]",
+       "a second record 1000"},
+      {"text after a NUL", kExample + std::string("\0garbage", 8), "NUL byte"},
+      {"a NUL alone after the array", kExample + std::string(1, '\0'), "NUL byte"},
       {"far too large", "[" + std::string(kMaxSavedBoardBytes, ' ') + "]", "too large"},
   };
   for (const Case& c : cases) {

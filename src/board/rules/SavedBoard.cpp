@@ -135,6 +135,9 @@ std::string writeBoardText(TileValue left, TileValue right, const std::vector<Ti
 LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells) {
   if (text.empty()) return {};
   if (text.size() > kMaxSavedBoardBytes) return damaged("saved board is too large");
+  // The JSON reader stops at a NUL as at the end of the text; whatever
+  // follows one was never written by the game.
+  if (text.find('\0') != std::string_view::npos) return damaged("saved board holds a NUL byte");
   if (nestingDepth(text) > 2) return damaged("saved board is not an array of records");
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return damaged("saved board is not valid JSON");
@@ -151,13 +154,19 @@ LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells)
     if (model->number < 0 || model->number > kMaxSavedNumber) {
       return damaged(where + "number " + std::to_string(model->number) + " is out of range");
     }
+    // The game writes 0 or 1; any other value is damage, not a tool tile.
+    if (model->isTool != 0 && model->isTool != 1) {
+      return damaged(where + "isTool " + std::to_string(model->isTool) + " is neither 0 nor 1");
+    }
     const TileValue value{model->number, model->isTool != 0};
     if (value.number == 0 && !value.isTool) return damaged(where + "number 0 on a tile that is not a tool tile");
 
-    if (model->id == kLeftTrayId) {
-      result.saved.left = value;
-    } else if (model->id == kRightTrayId) {
-      result.saved.right = value;
+    if (model->id == kLeftTrayId || model->id == kRightTrayId) {
+      // One record per tray slot: a second one leaves no way to tell which
+      // was saved last.
+      std::optional<TileValue>& slot = model->id == kLeftTrayId ? result.saved.left : result.saved.right;
+      if (slot) return damaged(where + "a second record " + std::to_string(model->id) + " for one tray slot");
+      slot = value;
     } else if (model->id <= 999) {
       if (result.saved.tiles.size() >= cells.size()) return damaged(where + "more board tiles than cells");
       int cell = -1;

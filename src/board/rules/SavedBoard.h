@@ -69,7 +69,8 @@ struct LoadResult {
 // text is damaged unless it is a JSON array of objects with the five integer
 // members; a board record must stand on an existing cell, no two on one cell,
 // no more of them than cells; every number lies in 0..1000 and is 0 only on a
-// tool tile. Missing tray records are not damage.
+// tool tile; isTool is 0 or 1; each tray record appears at most once; the text
+// holds no NUL byte. Missing tray records are not damage.
 [[nodiscard]] LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells);
 
 }  // namespace board

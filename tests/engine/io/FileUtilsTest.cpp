@@ -326,6 +326,21 @@ TEST_F(FileUtilsTest, FailedWritesReportTheRealReason) {
   EXPECT_EQ(why, std::strerror(ENOENT));
 }
 
+TEST_F(FileUtilsTest, NormalizedPathsSpellOnePathOneWay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"combo/combo.png", "combo/combo.png"},   {"./combo/combo.png", "combo/combo.png"},
+      {"combo//combo.png", "combo/combo.png"},  {"combo/x/../combo.png", "combo/combo.png"},
+      {"/a/./b//c/", "/a/b/c"},                 {"/../a", "/a"},
+      {"../a/b", "../a/b"},                     {"a/../../b", "../b"},
+      {".", "."},                               {"a/..", "."},
+      {"", "."},                                {"//", "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileUtils::normalizePath(c.in), c.out) << c.in;
+}
+
 TEST_F(FileUtilsTest, SetAsideKeepsEveryEarlierCopy) {
   for (int n = 1; n <= 3; ++n) {
     data_.put("data.txt", "copy " + std::to_string(n));

@@ -80,6 +80,36 @@ TEST_F(TextureCacheTest, MemoryKeyWithoutAFileIsFound) {
   EXPECT_EQ(TextureCache::instance().getTextureForKey("virtual/pic.png"), t);
 }
 
+// Every spelling of one file is one texture, loaded once; a name with a NUL
+// and more after it is no spelling of anything.
+TEST_F(TextureCacheTest, EverySpellingOfOnePathIsOneTexture) {
+  const std::string full = writeSolidPng("combo/combo.png", 2, 2, kRed);
+  TextureCache& cache = TextureCache::instance();
+  Texture* t = cache.addImage("combo/combo.png");
+  ASSERT_NE(t, nullptr);
+  for (const char* spelling : {"./combo/combo.png", "combo//combo.png", "combo/./combo.png", "combo/x/../combo.png",
+                               "./././combo/combo.png"}) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(cache.addImage(spelling), t);
+    EXPECT_EQ(cache.getTextureForKey(spelling), t);
+  }
+  EXPECT_EQ(cache.size(), 1u);
+  log_.clear();
+  const std::string withNul("combo/combo.png\0/../other.png", 30);
+  EXPECT_EQ(cache.addImage(withNul), nullptr);
+  EXPECT_TRUE(logged("NUL"));
+  EXPECT_EQ(cache.getTextureForKey(withNul), nullptr);
+  const std::string bytes = readBytes(full);
+  EXPECT_EQ(cache.addImageFromMemory(withNul, bytes.data(), bytes.size()), nullptr);
+  // A memory key is found under any spelling too.
+  Texture* m = cache.addImageFromMemory("virtual//pic.png", bytes.data(), bytes.size());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(cache.getTextureForKey("./virtual/pic.png"), m);
+  cache.removeTextureForKey("virtual/./pic.png");
+  EXPECT_FALSE(cache.hasTexture("virtual/pic.png"));
+  EXPECT_EQ(cache.size(), 1u);
+}
+
 // A PNG whose header announces a size far beyond any picture of ours.
 std::string hugePng(std::string png) {
   // IHDR width, big-endian, at byte 16.
