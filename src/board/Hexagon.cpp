@@ -7,7 +7,6 @@
 #include "board/Pictures.h"
 #include "board/rules/Cells.h"
 #include "board/rules/Merge.h"
-#include "board/rules/TileDraw.h"
 #include "scene/Label.h"
 #include "shell/RuntimeParam.h"
 #include "ui/ImageView.h"
@@ -43,11 +42,11 @@ eng::Color3B Hexagon::colourOf(int number) {
   return kColorTable[static_cast<std::size_t>(board::colourIndex(number))];
 }
 
-Hexagon* Hexagon::create(int i, int j) {
+Hexagon* Hexagon::create(int i, int j, board::TileValue value) {
   auto* tile = new Hexagon();
   tile->i = i;
   tile->j = j;
-  if (tile->initTile()) {
+  if (tile->initTile(value)) {
     tile->autorelease();
     return tile;
   }
@@ -55,19 +54,10 @@ Hexagon* Hexagon::create(int i, int j) {
   return nullptr;
 }
 
-bool Hexagon::initTile() {
+bool Hexagon::initTile(board::TileValue value) {
   if (!eng::Layer::init()) return false;
-  // Every new tile draws its value from the bounds of the mode being played.
-  RuntimeParam* rp = RuntimeParam::getInstance();
-  board::Bounds bounds;
-  if (rp->gameMode == 1) {
-    bounds = {rp->singleMaxNumber, rp->singleMinNumber};
-  } else {
-    bounds = {rp->classicMaxNumber, rp->classicMinNumber};
-  }
-  const board::TileValue drawn = board::drawTileValue(bounds);
-  number = drawn.number;
-  isTool = drawn.isTool;
+  number = value.number;
+  isTool = value.isTool;
 
   const float w = board::kTileWidth;
   const float h = board::kTileHeight;

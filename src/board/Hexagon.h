@@ -2,6 +2,7 @@
 #include <array>
 
 #include "base/Math.h"
+#include "board/rules/Board.h"
 #include "scene/Scene.h"
 
 namespace eng {
@@ -23,9 +24,11 @@ class ImageView;
 // Owned by whoever lists it (the tray, the board list, a preview list).
 class Hexagon : public eng::Layer {
  public:
-  // Draws a random number and tool flag from the current mode's bounds, as
-  // every new tile does. Null when the layout cannot be built.
-  static Hexagon* create(int i, int j);
+  // A tile on (i, j) (-1, -1 in the tray) showing `value`. Tiles draw
+  // nothing themselves: every value comes from the mode's model, which makes
+  // the draws of new tray tiles in a fixed order. Null when the layout cannot
+  // be built.
+  static Hexagon* create(int i, int j, board::TileValue value);
   void update(float dt) override;
 
   // Shows or hides the hammer target and keeps it blinking while targeting.
@@ -61,5 +64,5 @@ class Hexagon : public eng::Layer {
 
  protected:
   Hexagon() = default;
-  bool initTile();
+  bool initTile(board::TileValue value);
 };

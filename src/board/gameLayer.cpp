@@ -339,10 +339,8 @@ void gameLayer::applyBounds(const board::Bounds& b) {
 }
 
 Hexagon* gameLayer::makeBoardTile(int i, int j, int number, bool isTool) {
-  Hexagon* tile = Hexagon::create(i, j);
+  Hexagon* tile = Hexagon::create(i, j, {number, isTool});
   if (!tile) return nullptr;
-  tile->number = number;
-  tile->isTool = isTool;
   tile->setPosition(cellPosition(i, j));
   addChild(tile, 0);
   return tile;
@@ -355,16 +353,18 @@ void gameLayer::newHexagon(bool left) {
 }
 
 void gameLayer::newTrayTile(bool left, const board::TileValue* forced) {
+  // The bounds update, the draw and the repeat rule, in the rules' order.
   board::Bounds b = bounds();
-  board::updateBoundsBeforeSpawn(b, ruleBoard().tiles);
+  board::TileValue value = spawner.spawn(b, ruleBoard().tiles);
   applyBounds(b);
+  if (forced) value = *forced;
 
   const board::TraySlots slots = board::traySlots(W);
   leftSlot = {slots.leftX, slots.y};
   rightSlot = {slots.rightX, slots.y};
   middleSlot = {slots.middleX, slots.y};
 
-  Hexagon* tile = Hexagon::create(-1, -1);
+  Hexagon* tile = Hexagon::create(-1, -1, value);
   if (!tile) return;
   const eng::Vec2 slot = left ? leftSlot : rightSlot;
   tile->setTag(left ? 1 : 2);
@@ -384,19 +384,6 @@ void gameLayer::newTrayTile(bool left, const board::TileValue* forced) {
     eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, tile);
   }
   tile->setVisible(false);
-
-  if (repeatNextSpawn) {
-    repeatNextSpawn = false;
-    tile->number = lastSpawnNumber;
-    tile->isTool = lastSpawnIsTool;
-  } else {
-    lastSpawnNumber = tile->number;
-    lastSpawnIsTool = tile->isTool;
-  }
-  if (forced) {
-    tile->number = forced->number;
-    tile->isTool = forced->isTool;
-  }
 
   boardart::OneShot shot = pShot(tile->isTool ? "6" : "5");
   if (!tile->isTool) shot.tint = Hexagon::colourOf(tile->number);
@@ -607,9 +594,7 @@ bool gameLayer::scanAndMerge() {
 void gameLayer::fizzleEffect(const board::FizzledTool& gone, Hexagon* node) {
   node->setTag(999);
   // A fresh tool tile fades where the tool stood.
-  if (Hexagon* ghost = Hexagon::create(-1, -1)) {
-    ghost->number = 0;
-    ghost->isTool = true;
+  if (Hexagon* ghost = Hexagon::create(-1, -1, {0, true})) {
     ghost->setPosition(node->getPosition());
     addChild(ghost, 0);
     if (ghost->img) ghost->img->runAction(eng::FadeOut::create(0.15f));
@@ -967,7 +952,7 @@ void gameLayer::btnRollbackTouch() {
   money = store().getInt(kKeyMoney) - rollbackCost;
   store().setInt(kKeyMoney, money);
   showCoins();
-  repeatNextSpawn = true;
+  spawner.repeatNextSpawn = true;
   runRollback();
   store().setInt(kKeyRollbackUseCount, store().getInt(kKeyRollbackUseCount) + 1);
   store().setInt(kKeyRollbackAllUseCount, store().getInt(kKeyRollbackAllUseCount) + 1);
@@ -986,10 +971,8 @@ void gameLayer::runRollback() {
   for (Hexagon* tile : boardHexagons) tile->removeFromParent();
   boardHexagons.clear();
   for (const board::SnapshotTile& s : taken.tiles) {
-    Hexagon* tile = Hexagon::create(s.tile.i, s.tile.j);
+    Hexagon* tile = Hexagon::create(s.tile.i, s.tile.j, s.tile.value());
     if (!tile) continue;
-    tile->number = s.tile.number;
-    tile->isTool = s.tile.isTool;
     tile->setPosition(s.x, s.y);
     addChild(tile, 0);
     boardHexagons.pushBack(tile);
@@ -1211,9 +1194,9 @@ void gameLayer::dumpFields(nlohmann::json& out) const {
                  {"inputEnabled", inputEnabled},
                  {"dragState", dragState},
                  {"targetFloorIndex", targetFloorIndex},
-                 {"repeatNextSpawn", repeatNextSpawn},
-                 {"lastSpawnNumber", lastSpawnNumber},
-                 {"lastSpawnIsTool", lastSpawnIsTool},
+                 {"repeatNextSpawn", spawner.repeatNextSpawn},
+                 {"lastSpawnNumber", spawner.lastSpawnNumber},
+                 {"lastSpawnIsTool", spawner.lastSpawnIsTool},
                  {"snapshotTiles", rollbackSnapshot.tiles.size()},
                  {"boardTiles", boardHexagons.size()},
                  {"giftShown", giftShown},

@@ -138,9 +138,8 @@ class gameLayer : public eng::LayerColor {
   bool giftShown = false;
   bool gameOverHandled = false;
 
-  bool repeatNextSpawn = false;
-  int lastSpawnNumber = 0;
-  bool lastSpawnIsTool = false;
+  // The tray's memory of its last draw (repeat after undo).
+  board::TraySpawner spawner;
   eng::Vec2 leftSlot, rightSlot, middleSlot;
 
   eng::RefVector<Floor> floors;

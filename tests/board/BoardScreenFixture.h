@@ -74,6 +74,24 @@ class BoardScreenFixture : public testkit::GameFixture {
   }
   [[nodiscard]] gameLayer* game() const { return game_.get(); }
 
+  // The tray tile of a slot (1 left, 2 right).
+  [[nodiscard]] Hexagon* tray(int slot) const { return (slot == 1 ? game()->leftHexagon : game()->rightHexagon).get(); }
+  // The screen is ready for the next move: the post-drop step has run, no
+  // chain step is pending (the combo is back to 1 once a re-scan found
+  // nothing) and both tray tiles have come out of their spawn effect.
+  [[nodiscard]] bool settled() const {
+    const gameLayer* g = game();
+    return g->gameOverHandled ||
+           (g->inputEnabled && !g->postDropPending && g->combo == 1 && tray(1)->isVisible() && tray(2)->isVisible());
+  }
+  // Presses a widget: a tap at the centre of its box.
+  void press(eng::Node* widget) {
+    ASSERT_NE(widget, nullptr);
+    const eng::Size s = widget->getContentSize();
+    const eng::Vec2 at = widget->convertToWorldSpace({s.width / 2, s.height / 2});
+    driver_.tap(at.x, at.y);
+  }
+
   // Centre of a tray slot (1 left, 2 right) and of a cell by list index.
   [[nodiscard]] static eng::Vec2 slotCentre(int slot) {
     const board::TraySlots s = board::traySlots(kW);

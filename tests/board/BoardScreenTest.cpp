@@ -20,21 +20,12 @@ class BoardScreen : public BoardScreenFixture {
  protected:
   eng::EventDispatcher& touches() { return eng::Director::instance().eventDispatcher(); }
 
-  Hexagon* tray(int slot) const { return (slot == 1 ? game()->leftHexagon : game()->rightHexagon).get(); }
   Hexagon* tileOn(int i, int j) const {
     for (Hexagon* t : game()->boardHexagons)
       if (t->i == i && t->j == j) return t;
     return nullptr;
   }
   std::string text(eng::ui::Text* t) const { return t ? t->getString() : "<none>"; }
-
-  // Presses a widget: a tap at the centre of its box.
-  void press(eng::Node* widget) {
-    ASSERT_NE(widget, nullptr);
-    const eng::Size s = widget->getContentSize();
-    const eng::Vec2 at = widget->convertToWorldSpace({s.width / 2, s.height / 2});
-    driver_.tap(at.x, at.y);
-  }
 
   // Picks up the tray tile of `slot`, lets the lift end and holds it with its
   // lower-left corner at `corner`. The finger stays down.

@@ -53,6 +53,39 @@ TEST_F(ClassicGameFixture, ASavedGameComesBackWithTrayAndScore) {
   EXPECT_TRUE(occupancyMatches(game.board()));
 }
 
+// Each tray tile is two draws (the number, then the tool chance). A saved
+// game's start makes both tray tiles, then one more for each saved tray
+// record, whose drawn value the saved one replaces.
+TEST(ClassicGameDraws, ASavedStartMakesATrayTileForEachTrayRecord) {
+  struct Case {
+    const char* name;
+    bool left, right;
+    int draws;
+  };
+  for (const Case& c : {Case{"both records", true, true, 8}, Case{"left record only", true, false, 6},
+                        Case{"right record only", false, true, 6}, Case{"no tray record", false, false, 4}}) {
+    SCOPED_TRACE(c.name);
+    std::srand(77);
+    for (int d = 0; d < c.draws; ++d) (void)std::rand();
+    const int expectedNext = std::rand();
+
+    std::srand(77);
+    ClassicGame g{classicCells(kW, kH)};
+    SavedBoard saved;
+    if (c.left) saved.left = TileValue{5, false};
+    if (c.right) saved.right = TileValue{0, true};
+    saved.tiles = {tile(2, 2, 7), tile(0, 1, 4)};
+    (void)g.start(&saved, 10);
+    EXPECT_EQ(std::rand(), expectedNext);
+    if (c.left) {
+      EXPECT_EQ(g.tray(0), (TileValue{5, false}));
+    }
+    if (c.right) {
+      EXPECT_EQ(g.tray(1), (TileValue{0, true}));
+    }
+  }
+}
+
 TEST_F(ClassicGameFixture, AMergeLeftOnTheSavedBoardIsFinishedAtStart) {
   startWith({tile(0, 0, 2), tile(0, 1, 2), tile(0, 2, 2)}, {1, false}, {1, false});
   ASSERT_TRUE(start.scan.merge);

@@ -22,8 +22,6 @@ void PrintTo(const GameCase& c, std::ostream* os) {
 
 class FullGame : public BoardScreenFixture, public ::testing::WithParamInterface<GameCase> {
  protected:
-  Hexagon* tray(int slot) const { return (slot == 1 ? game()->leftHexagon : game()->rightHexagon).get(); }
-
   // Where a player would put a tile of `number`: the free cell with the
   // most neighbours of that number (the first such in the board's order),
   // else the first free cell; -1 when none is free.
@@ -43,15 +41,6 @@ class FullGame : public BoardScreenFixture, public ::testing::WithParamInterface
       }
     }
     return best;
-  }
-
-  // The screen is ready for the next drag: the post-drop step has run, no
-  // chain step is pending (the combo is back to 1 once a re-scan found
-  // nothing) and both tray tiles have come out of their spawn effect.
-  bool settled() const {
-    const gameLayer* g = game();
-    return g->gameOverHandled ||
-           (g->inputEnabled && !g->postDropPending && g->combo == 1 && tray(1)->isVisible() && tray(2)->isVisible());
   }
 
   // Runs frames until the screen is settled; on every frame the score and

@@ -21,9 +21,17 @@ ClassicGame::StartResult ClassicGame::start(const SavedBoard* saved, int savedSc
   tray_[0] = spawner_.spawn(bounds_, board_.tiles);
   tray_[1] = spawner_.spawn(bounds_, board_.tiles);
   if (saved) {
-    if (saved->left) tray_[0] = *saved->left;
-    if (saved->right) tray_[1] = *saved->right;
-    board_.tiles = saved->tiles;
+    // A saved tray record makes a new tile for its slot, whose drawn value
+    // the saved one replaces.
+    if (saved->left) {
+      (void)spawner_.spawn(bounds_, board_.tiles);
+      tray_[0] = *saved->left;
+    }
+    if (saved->right) {
+      (void)spawner_.spawn(bounds_, board_.tiles);
+      tray_[1] = *saved->right;
+    }
+    for (const Tile& tile : saved->tiles) board_.tiles.push_back(tile);
     board_.markOccupied();
   }
   if (board_.tiles.empty()) {
@@ -82,6 +90,8 @@ bool ClassicGame::undo(bool tutorialDone) {
   tray_[1] = restored.tray[1];
   score_ = restored.score;
   bounds_ = restored.bounds;
+  // The undone move's chain ends with it.
+  combo_ = 1;
   return true;
 }
 

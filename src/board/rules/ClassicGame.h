@@ -18,6 +18,24 @@ namespace board {
 // directly. Randomness comes only from the C library's rand(), seeded by
 // whoever owns the clock. Owned by value by its user; not thread-safe.
 //
+// The draws. The model makes every rand() draw of a game, each once, here
+// and nowhere else (tiles on screen take their values from the model and
+// draw nothing), in this order, so that one seed gives one game in a test,
+// on the screen and in the simulator:
+//   - each new tray tile: the lower-bound update, then the number draw, then
+//     the tool-chance draw (TraySpawner::spawn), then the repeat-after-undo
+//     rule;
+//   - start-up: the left tray tile, then the right one; then, for a saved
+//     game, each tray record (1000, then 1001) makes a new tray tile for its
+//     slot whose drawn value the saved one replaces; then, when no board tile
+//     was loaded, the opening board (seven cell picks, seven numbers, then
+//     the re-rolls);
+//   - a placement: the new tray tile of the used slot, after the post-drop
+//     scan.
+// Tiles made for a known value (saved board tiles, undo, the fizzle ghost,
+// the drag preview's probe, the opening board's tiles) draw nothing. Seeding
+// is the caller's, before start().
+//
 // Timing is the caller's: after a step that merged, call continueChain()
 // `merge->chainDelay` seconds later; a placement in between starts a new scan
 // instead (the pending re-scan is then dropped by the caller).
