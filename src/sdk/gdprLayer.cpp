@@ -1,12 +1,9 @@
 #include "sdk/gdprLayer.h"
 
-#include "base/Log.h"
 #include "platform/UrlOpener.h"
-#include "scene/Director.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/SdkConfig.h"
-#include "shell/RuntimeParam.h"
-#include "ui/LayoutLoader.h"
+#include "ui/Widget.h"
 
 gdprLayer* gdprLayer::create() {
   auto* layer = new gdprLayer();
@@ -19,44 +16,27 @@ gdprLayer* gdprLayer::create() {
 }
 
 bool gdprLayer::init() {
-  if (!eng::Layer::init()) return false;
-  layout_ = eng::ui::loadLayout("gdprLayer.csb", eng::Director::instance().getVisibleSize());
-  if (!layout_) return false;
-  image3_ = eng::ui::seekNodeByName(layout_, "Image_3");
-  btnContinue_ = image3_ ? eng::ui::seekByName(image3_, "btn_continue") : nullptr;
-  // The notice covers the screen and takes its touches: without the button
-  // that closes it the player would be stuck behind it.
-  if (!btnContinue_) {
-    eng::logLine("gdprLayer: the layout has no Image_3/btn_continue; the notice is not shown");
-    return false;
-  }
-  addChild(layout_);
-  btnContinue_->addTouchEventListener([this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { btnCloseTouch(s, t); });
-  if (eng::ui::Widget* up = eng::ui::seekByName(image3_, "btn_up")) {
-    up->addTouchEventListener([this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { btnUpTouch(s, t); });
-  }
-  if (eng::ui::Widget* down = eng::ui::seekByName(image3_, "btn_down")) {
-    down->addTouchEventListener([this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { btnDownTouch(s, t); });
-  }
+  if (!initScreen(kId, kLayout)) return false;
+  const PressOptions anyTime{.needsButtonsEnabled = false};
+  onPress(
+      "Image_3/btn_continue", [this] { btnCloseTouch(); }, anyTime);
+  onPress(
+      "Image_3/btn_up", [this] { btnUpTouch(); }, anyTime);
+  onPress(
+      "Image_3/btn_down", [this] { btnDownTouch(); }, anyTime);
   return true;
 }
 
-void gdprLayer::btnCloseTouch(eng::Ref*, eng::ui::Widget::TouchEventType type) {
-  if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+void gdprLayer::btnCloseTouch() {
   MySdkTool::getMySdkTool()->SetGDPRResult(1);
-  RuntimeParam::playBtnEffect();
-  btnContinue_->setTouchEnabled(false);
-  removeFromParent();
+  find<eng::ui::Widget>("Image_3/btn_continue")->setTouchEnabled(false);
+  close();
 }
 
-void gdprLayer::btnUpTouch(eng::Ref*, eng::ui::Widget::TouchEventType type) {
-  if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-  RuntimeParam::playBtnEffect();
+void gdprLayer::btnUpTouch() {
   eng::openUrl(sdkconfig::kTermsPageUrl);
 }
 
-void gdprLayer::btnDownTouch(eng::Ref*, eng::ui::Widget::TouchEventType type) {
-  if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-  RuntimeParam::playBtnEffect();
+void gdprLayer::btnDownTouch() {
   eng::openUrl(sdkconfig::kPrivacyPageUrl);
 }

@@ -1,27 +1,35 @@
 #pragma once
-#include "scene/Scene.h"
-#include "ui/Widget.h"
+#include "screens/Screen.h"
 
 // The consent notice: shown once when the SDK reports that the player must
 // give consent, with links to the terms of service and the privacy policy.
 // "btn_continue" records the consent and closes it; the two links open their
-// page in the browser and leave the notice on screen.
-class gdprLayer : public eng::Layer {
+// page in the browser and leave the notice on screen. None of its buttons
+// waits for `buttonsEnabled`: the notice may come up over a screen that has
+// the buttons held.
+//
+// No open flag: the main scene shows it at most once.
+class gdprLayer : public Screen {
  public:
+  static constexpr ScreenId kId = ScreenId::Consent;
+  static constexpr WidgetSpec kWidgets[] = {
+      // The notice covers the screen and takes its touches: without the
+      // button that closes it the player would be stuck behind it.
+      {"Image_3/btn_continue", WidgetKind::Button},
+      {"Image_3/btn_up", WidgetKind::Button, WidgetNeed::Optional},
+      {"Image_3/btn_down", WidgetKind::Button, WidgetNeed::Optional},
+  };
+  static constexpr ScreenLayout kLayout{"gdprLayer.csb", kWidgets};
+
   static gdprLayer* create();
   bool init() override;
 
-  void btnCloseTouch(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-  void btnUpTouch(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-  void btnDownTouch(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+  void btnCloseTouch();
+  void btnUpTouch();
+  void btnDownTouch();
 
   [[nodiscard]] const char* typeName() const override { return "gdprLayer"; }
 
  protected:
   gdprLayer() = default;
-
- private:
-  eng::Node* layout_ = nullptr;             // a child
-  eng::Node* image3_ = nullptr;             // inside the layout
-  eng::ui::Widget* btnContinue_ = nullptr;  // inside "Image_3"
 };

@@ -4,6 +4,7 @@
 #include "io/FileUtils.h"
 #include "render/Rasterizer.h"
 #include "scene/Director.h"
+#include "screens/ScreenCatalog.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/QZSDK.h"
 #include "shell/LogoScene.h"
@@ -32,6 +33,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   RuntimeParam::startBgMusicAtLaunch();
 
+  // Every screen of this build can be opened from the first scene on.
+  ScreenCatalog::install();
   director.runWithScene(LogoScene::createScene());
   return true;
 }

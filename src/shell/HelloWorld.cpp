@@ -3,14 +3,12 @@
 #include <climits>
 #include <cstdint>
 
-#include "board/gameLayer.h"
 #include "io/SettingsStore.h"
 #include "npk/NPKHelper.h"
 #include "scene/Director.h"
 #include "scene/SpriteFrameCache.h"
-#include "sdk/AttLayer.h"
+#include "screens/ScreenRegistry.h"
 #include "sdk/MySdkTool.h"
-#include "sdk/gdprLayer.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
 #include "shell/StartOptions.h"
@@ -82,7 +80,7 @@ bool HelloWorld::init() {
 
   // Quick play: the classic game screen instead of the first screen.
   if (StartOptions::instance().start == StartOptions::Screen::Classic) {
-    if (gameLayer* game = gameLayer::create()) addChild(game);
+    ScreenRegistry::instance().open(ScreenId::Classic, this);
   }
   return true;
 }
@@ -100,12 +98,12 @@ void HelloWorld::update(float) {
   }
   if (!consentShown_ && MySdkTool::IsGetGDPRCallBack) {
     consentShown_ = true;
-    if (gdprLayer* consent = gdprLayer::create()) addChild(consent, kConsentZ);
+    ScreenRegistry::instance().open(ScreenId::Consent, this);
   }
   sdk->myCheckAttState();
   if (rp->getCanShowATT()) {
     rp->setCanShowATT(false);
-    if (AttLayer* att = AttLayer::create()) addChild(att, kTrackingZ);
+    ScreenRegistry::instance().open(ScreenId::Tracking, this);
   }
   // While the store is open it credits its own rewards.
   if (rp->storeOpen) return;
@@ -143,13 +141,11 @@ void HelloWorld::creditWaitingRewards() {
 HelloWorld::BackResult HelloWorld::handleBackKey() {
   RuntimeParam* rp = RuntimeParam::getInstance();
   if (rp->waitAdOpen || rp->beforeOverOpen || !rp->gameInputEnabled) return BackResult::Ignored;
-  bool* const order[] = {&rp->setOpen,        &rp->lockOpen,      &rp->helpPageOpen,  &rp->pauseOpen,
-                         &rp->coinGift1Open,  &rp->coinGift2Open, &rp->coinsGiftOpen, &rp->dailyOpen,
-                         &rp->gameCenterOpen, &rp->storeOpen,     &rp->rateOpen,      &rp->overOpen};
-  for (bool* flag : order) {
-    if (*flag) {
+  // Every screen with a place in the order, built or not.
+  for (const OpenFlag::Field flag : ScreenRegistry::backKeyOrder()) {
+    if (rp->*flag) {
       // The popup sees its flag cleared on its next frame and closes itself.
-      *flag = false;
+      rp->*flag = false;
       return BackResult::ClosedPopup;
     }
   }
@@ -159,5 +155,5 @@ HelloWorld::BackResult HelloWorld::handleBackKey() {
 
 void HelloWorld::onKeyReleased(eng::KeyCode key) {
   if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
-  handleBackKey();
+  if (handleBackKey() == BackResult::OpenedPause) ScreenRegistry::instance().open(ScreenId::Pause);
 }

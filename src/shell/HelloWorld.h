@@ -7,9 +7,10 @@
 // as a child. It owns the duties no single screen owns: the one-time loading
 // of the atlas pictures, crediting rewards whose screen has closed, the
 // back key, and (as the platform bridge reports them) the banner removal and
-// the consent and tracking screens. The home, tutorial, daily reward,
-// waiting overlay and pause screens are not built yet: the back key only
-// reports that a pause screen is wanted.
+// the consent and tracking screens. It opens screens only through the
+// screen registry, so it knows no screen class; the home, tutorial, daily
+// reward and waiting overlay screens are not built yet, and the pause screen
+// the back key asks for opens once its opener is installed.
 class HelloWorld : public eng::Layer {
  public:
   static eng::Scene* createScene();
@@ -24,7 +25,7 @@ class HelloWorld : public eng::Layer {
   // What the back key did, for the key handler's callers and tests.
   enum class BackResult { Ignored, ClosedPopup, OpenedPause, Nothing };
   // The back key's rule over the run-time flags: clears the first open
-  // flag in the fixed order, or asks for the pause screen.
+  // flag in the registry's fixed order, or asks for the pause screen.
   static BackResult handleBackKey();
   // Pays rewards whose screen has closed (coins to "money").
   static void creditWaitingRewards();
@@ -45,8 +46,6 @@ class HelloWorld : public eng::Layer {
                                                       "lihua/Red.png",    "Loading/loading.png",
                                                       "M/M.png",          "P/P.png",
                                                       "Return/Return.png"};
-  static constexpr int kConsentZ = 999999;
-  static constexpr int kTrackingZ = 99999;
 
  protected:
   HelloWorld() = default;

@@ -22,6 +22,7 @@
 #include "scene/Label.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
+#include "screens/ZOrder.h"
 #include "sdk/AttLayer.h"
 #include "sdk/DesktopSdk.h"
 #include "sdk/MySdkTool.h"
@@ -364,7 +365,7 @@ TEST_F(StandInFixture, ConsentNoticeShowsOnceOnAFreshDataDirAndClosesWithContinu
   eng::Node* notice = findByType("gdprLayer");
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->getParent(), findByType("HelloWorld"));
-  EXPECT_EQ(notice->getLocalZOrder(), HelloWorld::kConsentZ);
+  EXPECT_EQ(notice->getLocalZOrder(), ZOrder::kConsent);
 
   // The two links open their page and leave the notice up.
   const struct {
@@ -441,7 +442,7 @@ TEST_F(StandInFixture, TrackingScreenShownWhenAskedAndClosedByItsContinueText) {
   auto* screen = dynamic_cast<AttLayer*>(findByType("AttLayer"));
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->attReady);
-  EXPECT_EQ(screen->getLocalZOrder(), HelloWorld::kTrackingZ);
+  EXPECT_EQ(screen->getLocalZOrder(), ZOrder::kTracking);
 
   eng::Node* privacy = findByName(screen, "btn_down");
   driver_.tap(centreOf(privacy).x, centreOf(privacy).y);

@@ -2,7 +2,8 @@
 // folder: it loads, holds each node the game's code finds by name where the
 // code looks for it, carries the timeline ranges the screen plays, rests on
 // its finished look at the end of its opening range, and keeps its named
-// nodes on screen at the narrowest and widest phone shapes.
+// nodes on screen at the narrowest and widest phone shapes. The screens on
+// the Screen base are checked against their own widget tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "io/FileUtils.h"
 #include "scene/Label.h"
 #include "scene/SpriteFrameCache.h"
+#include "screens/ScreenCatalog.h"
+#include "screens/WidgetTable.h"
 #include "ui/LayoutLoader.h"
 #include "ui/ScrollView.h"
 #include "ui/Timeline.h"
@@ -307,9 +310,10 @@ bool onScreenCandidate(const Node* n, const Node* root) {
   return true;
 }
 
-class LayoutsTest : public testkit::EngineFixture, public ::testing::WithParamInterface<LayoutCase> {
+// The generated resource folder with the game's search paths and sheets.
+class LayoutFixture : public testkit::EngineFixture {
  protected:
-  LayoutsTest() : EngineFixture({.resources = true}) {}
+  LayoutFixture() : EngineFixture({.resources = true}) {}
 
   void SetUp() override {
     EngineFixture::SetUp();
@@ -328,6 +332,8 @@ class LayoutsTest : public testkit::EngineFixture, public ::testing::WithParamIn
     log_.clear();
   }
 };
+
+class LayoutsTest : public LayoutFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutsTest, LoadsWithEveryNamedNodeWhereTheGameLooks) {
   const LayoutCase& c = GetParam();
@@ -437,5 +443,51 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutsTest, ::testing::ValuesIn(cases()),
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// ---------------------------------------------------------------- tables
+
+class ScreenTablesTest : public LayoutFixture, public ::testing::WithParamInterface<ScreenCatalog::Table> {};
+
+// Every widget a screen's table requires is in its layout with the kind the
+// code expects, and every optional one that is there has that kind.
+TEST_P(ScreenTablesTest, LayoutHoldsEveryWidgetOfTheScreensTableWithItsKind) {
+  const ScreenCatalog::Table& table = GetParam();
+  const std::string file(table.layout.file);
+  Node* root = eng::ui::loadLayout(file);
+  ASSERT_NE(root, nullptr) << logText();
+  const WidgetCheck check = checkWidgets(root, table.layout.widgets);
+  for (const std::string& fault : check.faults) ADD_FAILURE() << file << ": " << fault;
+  for (const std::string& fault : check.skipped) ADD_FAILURE() << file << ": " << fault;
+  for (std::size_t k = 0; k < table.layout.widgets.size(); ++k) {
+    if (table.layout.widgets[k].need == WidgetNeed::Optional && !check.found[k])
+      ADD_FAILURE() << file << ": the optional \"" << table.layout.widgets[k].path
+                    << "\" is missing; the game's layouts carry every widget";
+  }
+  EXPECT_TRUE(log_.empty()) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTablesTest,
+                         ::testing::ValuesIn(ScreenCatalog::tables().begin(), ScreenCatalog::tables().end()),
+                         [](const ::testing::TestParamInfo<ScreenCatalog::Table>& info) {
+                           return std::string(ScreenRegistry::row(info.param.id).className);
+                         });
+
+// The check catches a table that names the wrong kind: the tool buttons'
+// "Image_8" overlays are panels, so code that takes them for images finds
+// nothing and never shows them.
+TEST_F(LayoutFixture, TableNamingTheWrongKindIsCaught) {
+  Node* root = eng::ui::loadLayout("gameLayer_0.csb");
+  ASSERT_NE(root, nullptr) << logText();
+  const WidgetSpec asImages[] = {{"RollbackBtn/Image_8", WidgetKind::Image}, {"ZhadanBtn/Image_8", WidgetKind::Image}};
+  const WidgetCheck wrong = checkWidgets(root, asImages);
+  ASSERT_EQ(wrong.faults.size(), 2u);
+  EXPECT_EQ(wrong.faults[0], "\"RollbackBtn/Image_8\" is a Layout, not an image");
+  const WidgetSpec asWidgets[] = {{"RollbackBtn/Image_8", WidgetKind::Widget},
+                                  {"ZhadanBtn/Image_8", WidgetKind::Panel}};
+  const WidgetCheck right = checkWidgets(root, asWidgets);
+  EXPECT_TRUE(right.faults.empty());
+  ASSERT_EQ(right.found.size(), 2u);
+  EXPECT_NE(right.found[0], right.found[1]) << "each button's own overlay";
+}
 
 }  // namespace

@@ -5,15 +5,18 @@
 
 #include "audio/AudioEngine.h"
 #include "common/GameFixture.h"
+#include "common/OpenedScreens.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 #include "platform/Application.h"
 #include "scene/Director.h"
+#include "sdk/MySdkTool.h"
 #include "shell/AppDelegate.h"
 #include "shell/HelloWorld.h"
 #include "shell/Keys.h"
 #include "shell/LogoScene.h"
 #include "shell/RuntimeParam.h"
+#include "shell/StartOptions.h"
 #include "testing/Driver.h"
 
 namespace {
@@ -241,6 +244,35 @@ TEST_F(ShellFixture, BackAndBackspaceReachTheMainScene) {
   eng::Director::instance().eventDispatcher().keyReleased(eng::KeyCode::Enter);
   EXPECT_TRUE(rp->rateOpen) << "other keys are ignored";
   rp->rateOpen = false;
+}
+
+// The main scene knows no screen class: the quick-play game, the consent
+// notice, the tracking explanation and the pause screen of the back key all
+// go through the registry, onto the main layer or the running scene.
+TEST_F(ShellFixture, MainSceneOpensItsScreensThroughTheRegistry) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  testing_support::OpenedScreens opened;
+  StartOptions::instance().start = StartOptions::Screen::Classic;
+  eng::Director::instance().runWithScene(HelloWorld::createScene());
+  StartOptions::instance().start = StartOptions::Screen::Default;
+  driver_.frames(1);
+  eng::Scene* scene = eng::Director::instance().getRunningScene();
+  ASSERT_NE(scene, nullptr);
+  eng::Node* main = scene->getChildren()[0];
+  MySdkTool::IsGetGDPRCallBack = true;
+  driver_.frames(2);
+  MySdkTool::IsGetGDPRCallBack = false;
+  rp->setCanShowATT(true);
+  driver_.frames(1);
+  EXPECT_FALSE(rp->getCanShowATT());
+  rp->classicRunning = true;
+  eng::Director::instance().eventDispatcher().keyReleased(eng::KeyCode::Back);
+  rp->classicRunning = false;
+
+  EXPECT_EQ(opened.names(), (std::vector<std::string>{"gameLayer", "gdprLayer", "AttLayer", "pauseLayer"}));
+  const std::vector<eng::Node*> parents = {main, main, main, scene};
+  ASSERT_EQ(opened.requests().size(), parents.size());
+  for (std::size_t k = 0; k < parents.size(); ++k) EXPECT_EQ(opened.requests()[k].parent, parents[k]) << k;
 }
 
 }  // namespace
