@@ -1,6 +1,7 @@
 #include "npk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -35,7 +36,19 @@ bool g_criticalSection = false;
 
 int systemOpen(const char* path, const char* mode) {
   int flags = (mode && mode[0] == 'w') ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY;
-  return ::open(path, flags | O_CLOEXEC, 0644);
+  // Without blocking: a named pipe in the package's place would otherwise
+  // hold the open until something writes to it, at every start. Only a
+  // regular file is a package.
+  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 int systemClose(int fd) {
   return ::close(fd);
@@ -325,8 +338,11 @@ int readPackage(NpkPackage* package) {
     r.nameLength = loadU16(rec + 24);
     r.reserved = loadU16(rec + 26);
     // Data lies below the table in these versions; anything else means the
-    // table was deciphered with the wrong key.
-    if (package->version <= 26 && r.offset >= static_cast<uint32_t>(package->tableOffset)) {
+    // table was deciphered with the wrong key. An empty entity may end, and
+    // so begin, right where the table does (the builder puts an empty last
+    // entity there).
+    if (package->version <= 26 &&
+        uint64_t(r.offset) + uint64_t(r.size) > static_cast<uint64_t>(uint32_t(package->tableOffset))) {
       rc = npk_error(NPK_ERROR_InvalidTeaKey);
       break;
     }

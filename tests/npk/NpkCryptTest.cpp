@@ -2,8 +2,13 @@
 // enciphering, and the tail rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "NpkTestUtil.h"
@@ -222,6 +227,167 @@ TEST(NpkCrypt, SpanDeciphersLikeTheWholeRun) {
             << "[" << start << ", " << end << ")";
       }
     }
+  }
+}
+
+}  // namespace
+
+// Known answers with non-zero keys, made by an independent reference written
+// from the published algorithms (fixtures/cipher/reference.py). Swapping two
+// key words, or the halves of a block, in both the reader and the builder
+// passes a round trip but not these.
+namespace {
+
+struct Vector {
+  int line = 0;
+  bool buffer = false;
+  bool xxtea = false;
+  int32_t key[4] = {};
+  bool tail = false;
+  std::string table;
+  Bytes plain;
+  Bytes cipher;
+};
+
+Bytes fromHex(const std::string& hex) {
+  Bytes out;
+  if (hex == "-") return out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+std::vector<Vector> loadVectors() {
+  std::ifstream in(std::string(NPK_FIXTURE_DIR) + "/cipher/vectors.txt");
+  std::vector<Vector> out;
+  std::string text;
+  int line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    if (text.empty() || text[0] == '#') continue;
+    std::istringstream words(text);
+    Vector v;
+    v.line = line;
+    std::string kind, cipher, k[4], tail, plain, ciphered;
+    words >> kind >> cipher >> k[0] >> k[1] >> k[2] >> k[3];
+    v.buffer = kind == "buffer";
+    if (v.buffer) words >> tail >> v.table;
+    words >> plain >> ciphered;
+    v.xxtea = cipher == "xxtea";
+    for (int i = 0; i < 4; ++i) v.key[i] = static_cast<int32_t>(std::stoul(k[i], nullptr, 16));
+    v.tail = tail == "1";
+    v.plain = fromHex(plain);
+    v.cipher = fromHex(ciphered);
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+std::string buildTable(bool xxtea) {
+  const uint8_t tea[7] = {NPK_SETTINGS_TEA_TAIL};
+  const uint8_t xx[7] = {NPK_SETTINGS_XXTEA_TAIL};
+  const uint8_t* t = xxtea ? xx : tea;
+  return std::string(t, t + 7);
+}
+
+TEST(NpkCrypt, IndependentKnownAnswersWithNonZeroKeys) {
+  const std::vector<Vector> vectors = loadVectors();
+  ASSERT_FALSE(vectors.empty()) << "cannot read fixtures/cipher/vectors.txt";
+  bool anyBuffer = false;
+  for (const Vector& v : vectors) {
+    SCOPED_TRACE(testing::Message() << "vectors.txt line " << v.line);
+    if (!v.buffer) {
+      ASSERT_EQ(v.plain.size(), 8u);
+      Bytes block = v.cipher;
+      v.xxtea ? xxtea_decode(block.data(), v.key) : tea_decode(block.data(), v.key);
+      EXPECT_EQ(block, v.plain);
+      v.xxtea ? npkpack::xxteaEncode(block.data(), v.key) : npkpack::teaEncode(block.data(), v.key);
+      EXPECT_EQ(block, v.cipher);
+      continue;
+    }
+    // Tail bytes depend on the tail tables, which a build may change.
+    if (v.table != buildTable(v.xxtea)) continue;
+    anyBuffer = true;
+    Bytes buf = v.cipher;
+    (v.xxtea ? xxtea_decode_buffer : tea_decode_buffer)(buf.data(), buf.size(), v.key, v.tail);
+    EXPECT_EQ(buf, v.plain);
+    (v.xxtea ? npkpack::xxteaEncodeBuffer : npkpack::teaEncodeBuffer)(buf.data(), buf.size(), v.key, v.tail);
+    EXPECT_EQ(buf, v.cipher);
+  }
+  if (!anyBuffer) GTEST_SKIP() << "this build's tail tables differ from the ones the buffer vectors were made with";
+}
+
+// A third reading of the ciphers, straight from the published encryption
+// rounds, for random keys.
+void referenceEncrypt(bool xxtea, uint8_t* block, const int32_t* key) {
+  uint32_t k[4];
+  for (int i = 0; i < 4; ++i) k[i] = static_cast<uint32_t>(key[i]);
+  uint32_t v0 = npk_detail::loadWord(block), v1 = npk_detail::loadWord(block + 4), sum = 0;
+  for (int round = 0; round < 32; ++round) {
+    sum += npk_detail::kDelta;
+    if (!xxtea) {
+      v0 += ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
+      v1 += ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
+    } else {
+      const uint32_t e = (sum >> 2) & 3;
+      uint32_t z = v1, y = v1;
+      v0 += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[0 ^ e] ^ z));
+      z = v0;
+      y = v0;
+      v1 += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[1 ^ e] ^ z));
+    }
+  }
+  npk_detail::storeWord(block, v0);
+  npk_detail::storeWord(block + 4, v1);
+}
+
+// Every deciphering path (one block, eight blocks side by side, the tail
+// bytes, a part of a run) against the reference, for random keys and
+// lengths.
+TEST(NpkCrypt, RandomKeysAgreeWithTheReferenceOnEveryPath) {
+  std::mt19937 rng(20240611u);
+  for (int trial = 0; trial < 200; ++trial) {
+    int32_t key[4];
+    for (int32_t& w : key) w = static_cast<int32_t>(rng());
+    const bool xxtea = trial % 2 == 1;
+    const auto cipher = xxtea ? npk_detail::Cipher::Xxtea : npk_detail::Cipher::Tea;
+    const size_t length = rng() % 300;
+    const bool tail = rng() % 4 != 0;
+    SCOPED_TRACE(testing::Message() << "trial " << trial << " length " << length << " tail " << tail);
+    const Bytes plain = npktest::sampleData(length, rng(), false);
+
+    Bytes stored = plain;
+    const size_t full = length / 8 * 8;
+    for (size_t i = 0; i < full; i += 8) referenceEncrypt(xxtea, stored.data() + i, key);
+    if (tail) {
+      for (size_t i = full; i < length; ++i) {
+        const int q = static_cast<int>(length - 1 - i);
+        stored[i] ^= static_cast<uint8_t>(expectedMask(xxtea, key, q));
+      }
+    }
+
+    Bytes whole = stored;
+    (xxtea ? xxtea_decode_buffer : tea_decode_buffer)(whole.data(), whole.size(), key, tail);
+    EXPECT_EQ(whole, plain);
+    Bytes byBlock = stored;
+    for (size_t i = 0; i < full; i += 8) (xxtea ? xxtea_decode : tea_decode)(byBlock.data() + i, key);
+    for (size_t i = full; tail && i < length; ++i)
+      (xxtea ? xxtea_decode_byte : tea_decode_byte)(&byBlock[i], key, static_cast<int>(length - 1 - i));
+    EXPECT_EQ(byBlock, plain);
+    if (length > 0) {
+      const size_t start = (rng() % (length / 8 + 1)) * 8;
+      const size_t end = start + rng() % (length - start + 1);
+      Bytes span(stored.begin() + long(start), stored.begin() + long(end));
+      npk_detail::decodeSpan(cipher, span.data(), start, span.size(), length, key, tail);
+      // Bytes of a block cut by the span's end stay as stored.
+      const size_t blockEnd = std::min(end, full) / 8 * 8;
+      for (size_t i = start; i < end; ++i) {
+        if (i < full && i >= std::max(start, blockEnd)) continue;
+        EXPECT_EQ(span[i - start], plain[i]) << "byte " << i << " of [" << start << ", " << end << ")";
+      }
+    }
+    Bytes again = plain;
+    (xxtea ? npkpack::xxteaEncodeBuffer : npkpack::teaEncodeBuffer)(again.data(), again.size(), key, tail);
+    EXPECT_EQ(again, stored);
   }
 }
 

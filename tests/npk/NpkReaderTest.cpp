@@ -3,6 +3,7 @@
 // rule, the tail rule by version, partial reads, the progress callback, a
 // package inside a larger file and replaced file functions.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,6 +79,61 @@ TEST_F(NpkReader, EveryVersionFlagAndSizeReadsBack) {
       EXPECT_EQ(got, expected[sources[index].name]);
     }
     EXPECT_EQ(index, sources.size());
+  }
+}
+
+// An empty entity first, between two others, last, or alone, with every
+// flag: in the versions whose table follows the data an empty last entity
+// starts exactly where the table does, which must not read as a wrong key.
+TEST_F(NpkReader, EmptyEntitiesReadBackAnywhereInEveryVersion) {
+  const Bytes some = npktest::sampleData(300, 9, true);
+  struct Layout {
+    const char* what;
+    std::vector<int> sizes;  // 0: the empty entity
+  } const layouts[] = {
+      {"alone", {0}},
+      {"first", {0, 300}},
+      {"between", {300, 0, 300}},
+      {"last", {300, 0}},
+      {"two last", {300, 0, 0}},
+  };
+  for (int version : kVersions) {
+    for (const Layout& layout : layouts) {
+      for (uint32_t flags : kFlagCombos) {
+        SCOPED_TRACE(testing::Message() << "version " << version << ", " << layout.what << ", flags " << flags);
+        std::vector<npkpack::EntitySource> sources;
+        for (size_t i = 0; i < layout.sizes.size(); ++i) {
+          sources.push_back(npktest::entity("e" + std::to_string(i), layout.sizes[i] ? some : Bytes{}, flags));
+        }
+        OpenPackage package(store(npktest::buildBytes(sources, version)));
+        ASSERT_TRUE(package) << npk_error_to_str(g_npkError);
+        for (size_t i = 0; i < sources.size(); ++i) {
+          NPK_ENTITY e = npk_package_get_entity(package.get(), sources[i].name.c_str());
+          ASSERT_NE(e, nullptr);
+          EXPECT_EQ(npk_entity_get_size(e), sources[i].data.size());
+          Bytes got;
+          ASSERT_TRUE(npktest::readEntity(e, got)) << npk_error_to_str(g_npkError);
+          EXPECT_EQ(got, sources[i].data);
+        }
+      }
+    }
+  }
+}
+
+// A table read with the wrong key still reads as a wrong key in the
+// versions whose data lies below the table.
+TEST_F(NpkReader, WrongKeyIsStillTold) {
+  for (int version : {24, 25, 26}) {
+    SCOPED_TRACE(version);
+    std::vector<npkpack::EntitySource> sources;
+    for (int i = 0; i < 3; ++i) sources.push_back(npktest::entity("e" + std::to_string(i), npktest::sampleData(40, 1), 0));
+    sources.push_back(npktest::entity("empty", {}, 0));
+    const std::string path = store(npktest::buildBytes(sources, version));
+    const int32_t wrong[4] = {1, 2, 3, 4};
+    NPK_PACKAGE p = npk_package_open(path.c_str(), wrong);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(g_npkError, NPK_ERROR_InvalidTeaKey);
+    if (p) npk_package_close(p);
   }
 }
 
@@ -249,6 +305,12 @@ TEST_F(NpkReader, OpenFailuresOfTheFile) {
   EXPECT_NE(g_npkError, NPK_SUCCESS);
   EXPECT_EQ(npk_package_open("", g_npkKeyAry), nullptr);
   EXPECT_EQ(g_npkError, NPK_ERROR_NotValidFilename);
+  // A named pipe in the package's place is refused at once instead of
+  // holding the open until someone writes to it.
+  const std::string pipe = dir_.file("quillon");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(npk_package_open(pipe.c_str(), g_npkKeyAry), nullptr);
+  EXPECT_EQ(g_npkError, NPK_ERROR_FileOpenError);
 }
 
 TEST_F(NpkReader, SuccessDoesNotResetTheLastError) {
