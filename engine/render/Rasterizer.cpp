@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "render/PngFile.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
 
@@ -308,8 +309,9 @@ Color4B OffscreenTarget::pixelAt(int x, int y) const {
 }
 
 bool OffscreenTarget::savePng(const std::string& path) const {
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    logf("OffscreenTarget: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+  std::string why;
+  if (!savePngFile(surface_, path, &why)) {
+    logf("OffscreenTarget: cannot write \"%s\": %s", path.c_str(), why.c_str());
     return false;
   }
   return true;

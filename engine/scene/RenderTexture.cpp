@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
+#include "render/PngFile.h"
 #include "render/Rasterizer.h"
 #include "render/Texture.h"
 #include "scene/Sprite.h"
@@ -119,17 +120,11 @@ bool RenderTexture::saveToFile(const std::string& path) const {
     std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
                 px.data() + row * static_cast<std::size_t>(y), row);
   SDL_UnlockSurface(surface);
-  const std::string tmp = full + ".tmp";
-  const bool written = IMG_SavePNG(surface, tmp.c_str()) == 0;
-  if (!written) logf("RenderTexture: cannot write \"%s\": %s", full.c_str(), IMG_GetError());
+  std::string why;
+  const bool written = savePngFile(surface, full, &why);
   SDL_FreeSurface(surface);
   if (!written) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (!FileUtils::instance().renameFile(tmp, full)) {
-    logf("RenderTexture: cannot put \"%s\" in place", full.c_str());
-    std::remove(tmp.c_str());
+    logf("RenderTexture: cannot write \"%s\": %s", full.c_str(), why.c_str());
     return false;
   }
   return true;

@@ -1,5 +1,8 @@
 #include "testing/Driver.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "audio/AudioEngine.h"
@@ -50,6 +53,17 @@ bool looksLikeText(const std::string& s) {
   return s.find('\0') == std::string::npos && isValidUtf8(s);
 }
 
+// Frames of a duration; what the script parser lets through always fits,
+// and a caller's huge or broken value runs the longest step, never a
+// wrapped count.
+int framesFor(float seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<int>(std::lround(std::min(seconds, kMaxStepSeconds) / Driver::kFrame));
+}
+
+// Files above this are shown by their size only.
+constexpr std::size_t kMaxDumpedFileBytes = std::size_t(1) << 20;
+
 }  // namespace
 
 void Driver::frames(int count) {
@@ -60,7 +74,7 @@ void Driver::frames(int count) {
 }
 
 void Driver::wait(float seconds) {
-  frames(static_cast<int>(std::lround(seconds / kFrame)));
+  frames(framesFor(seconds));
 }
 
 void Driver::tap(float x, float y) {
@@ -75,7 +89,7 @@ void Driver::drag(float x1, float y1, float x2, float y2, float seconds) {
   auto& d = Director::instance().eventDispatcher();
   d.touchBegan({x1, y1});
   frames(1);
-  const int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrame)));
+  const int steps = std::max(1, framesFor(seconds));
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
     d.touchMoved({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
@@ -137,12 +151,20 @@ nlohmann::json Driver::dump() {
   nlohmann::json fileList = nlohmann::json::object();
   const std::string dir_ = files.writablePath();
   for (const std::string& name : files.listDirectory(dir_)) {
-    auto content = files.readFile(dir_ + name);
-    if (!content) continue;
-    if (looksLikeText(*content) && content->size() <= 1 << 20) {
-      fileList[name] = *content;
-    } else {
-      fileList[name] = {{"bytes", content->size()}};
+    // Only regular files, opened without blocking, and only the small ones
+    // read: a pipe or a huge file in the folder must not hang or bloat a
+    // dump. The rest are named with what they are.
+    const std::string path = dir_ + name;
+    const FileUtils::ReadResult read = files.readFileChecked(path, kMaxDumpedFileBytes);
+    if (read.ok() && looksLikeText(read.data)) {
+      fileList[name] = read.data;
+    } else if (read.ok()) {
+      fileList[name] = {{"bytes", read.data.size()}};
+    } else if (read.status == FileUtils::ReadStatus::TooLarge) {
+      struct stat st {};
+      fileList[name] = {{"bytes", ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1}};
+    } else if (read.status == FileUtils::ReadStatus::NotRegular) {
+      fileList[name] = {{"special", read.reason}};
     }
   }
   j["files"] = std::move(fileList);

@@ -18,6 +18,20 @@ bool parseNumber(const std::string& word, float* out) {
   return true;
 }
 
+// A wait or drag duration: a number from 0 to kMaxStepSeconds.
+bool parseSeconds(const std::string& word, float* out) {
+  return parseNumber(word, out) && *out >= 0 && *out <= kMaxStepSeconds;
+}
+
+std::string secondsProblem(const std::string& word) {
+  float v = 0;
+  if (parseNumber(word, &v) && v > kMaxStepSeconds) {
+    return "duration '" + word + "' is longer than the " + std::to_string(static_cast<int>(kMaxStepSeconds)) +
+           " seconds a step may last";
+  }
+  return "bad number of seconds '" + word + "'";
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, ScriptError* error) {
@@ -55,8 +69,7 @@ std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, Script
     };
     if (op == "wait") {
       if (w.size() != 2) return fail("wait takes one number of seconds");
-      float* o[] = {&s.seconds};
-      if (!numbers(1, 1, o) || s.seconds < 0) return fail("bad number of seconds '" + w[1] + "'");
+      if (!parseSeconds(w[1], &s.seconds)) return fail(secondsProblem(w[1]));
       s.kind = ScriptStep::Kind::Wait;
     } else if (op == "tap") {
       if (w.size() != 3) return fail("tap takes X Y");
@@ -69,8 +82,7 @@ std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, Script
       if (!numbers(1, 4, o)) return fail("bad coordinate in drag");
       s.seconds = 0.25f;
       if (w.size() == 6) {
-        float* d[] = {&s.seconds};
-        if (!numbers(5, 1, d) || s.seconds < 0) return fail("bad number of seconds '" + w[5] + "'");
+        if (!parseSeconds(w[5], &s.seconds)) return fail(secondsProblem(w[5]));
       }
       s.kind = ScriptStep::Kind::Drag;
     } else if (op == "key") {

@@ -21,10 +21,15 @@ struct ScriptError {
   std::string message;  // "line 3: unknown step 'jump'"
 };
 
+// The longest a wait or a drag may last: an hour of game time is far beyond
+// any scripted scene, and far below the frame count an int can hold.
+inline constexpr float kMaxStepSeconds = 3600.0f;
+
 // Parses a script: one step a line, `#` starts a comment, blank lines are
 // skipped. Steps: wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 [SECONDS] |
 // key back | background | foreground | shot FILE.png | dump FILE.json | quit.
-// The first bad line is reported with its number.
+// Durations must be finite, at least 0 and at most kMaxStepSeconds. The first
+// bad line is reported with its number.
 [[nodiscard]] std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, ScriptError* error);
 
 }  // namespace eng::testing

@@ -1014,7 +1014,15 @@ void gameLayer::writeBoardText(const std::vector<board::Tile>& tiles) {
 
 bool gameLayer::readJsonData() {
   eng::FileUtils& files = eng::FileUtils::instance();
-  const std::optional<std::string> text = files.readFile(boardFilePath());
+  // Checked before a byte is read: a pipe in the file's place would hang the
+  // start, a huge file would fill memory. Either is set aside like damage.
+  using Status = eng::FileUtils::ReadStatus;
+  const eng::FileUtils::ReadResult read = files.readFileChecked(boardFilePath(), board::kMaxSavedBoardBytes);
+  if (read.status == Status::NotRegular || read.status == Status::TooLarge) {
+    setAsideDamagedBoard(read.reason);
+    return false;
+  }
+  const std::optional<std::string> text = read.ok() ? std::optional<std::string>(read.data) : std::nullopt;
   if (!text || text->empty()) return false;
   const board::LoadResult loaded = board::parseBoardText(*text, ruleBoard().cells);
   if (loaded.status == board::LoadStatus::NoGame) return false;

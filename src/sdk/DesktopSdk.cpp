@@ -461,9 +461,24 @@ void DesktopSdk::copyAsset(const std::string& asset, const std::string& dest) {
     eng::logf("desktop sdk: cannot read asset %s", source.c_str());
     return;
   }
-  // Written whole or not at all: a package cut short would be read later.
-  if (!files.writeFileAtomic(dest, *bytes)) {
-    eng::logf("desktop sdk: cannot copy asset %s to %s", asset.c_str(), dest.c_str());
+  // The copy made at an earlier start is usually the same package: keep it
+  // rather than write it again, which needs room for a second copy and
+  // fails on a full disk although nothing is missing.
+  using Status = eng::FileUtils::ReadStatus;
+  const eng::FileUtils::ReadResult present = files.readFileChecked(dest, bytes->size());
+  if (present.ok() && present.data == *bytes) return;
+  if (present.status == Status::NotRegular) {
+    std::string why;
+    const std::string aside = files.setAside(dest, "damaged", &why);
+    eng::logf("desktop sdk: %s is %s; %s", dest.c_str(), present.reason.c_str(),
+              aside.empty() ? ("it cannot be moved aside: " + why).c_str() : ("moved it to " + aside).c_str());
+  }
+  // Written whole or not at all: a package cut short would be read later,
+  // and an older copy stays in place when the new one cannot be written.
+  std::string why;
+  if (!files.writeFileAtomic(dest, *bytes, &why)) {
+    eng::logf("desktop sdk: cannot copy asset %s to %s: %s%s", asset.c_str(), dest.c_str(), why.c_str(),
+              present.status == Status::Missing ? "" : "; the copy already there is kept");
   }
 }
 
@@ -596,9 +611,20 @@ void DesktopSdk::open(const std::string& what, const std::string& url) {
 void DesktopSdk::loadState() {
   eng::FileUtils& files = eng::FileUtils::instance();
   const std::string path = files.writablePath() + kStateFile;
-  if (!files.exists(path)) return;
-  std::string error;
-  const std::optional<nlohmann::json> state = eng::readJsonFile(path, &error);
+  // A record of a few bytes; a pipe in its place must not hang the start.
+  using Status = eng::FileUtils::ReadStatus;
+  const eng::FileUtils::ReadResult read = files.readFileChecked(path, kMaxStateFileBytes);
+  if (read.status == Status::Missing) return;
+  if (read.status == Status::NotRegular || read.status == Status::TooLarge) {
+    std::string why;
+    const std::string aside = files.setAside(path, "damaged", &why);
+    eng::logf("desktop sdk: %s is %s; %s; consent will be asked again", kStateFile, read.reason.c_str(),
+              aside.empty() ? ("it cannot be moved aside: " + why).c_str() : ("moved it to " + aside).c_str());
+    return;
+  }
+  std::string error = read.reason;
+  const std::optional<nlohmann::json> state =
+      read.ok() ? eng::parseJson(read.data, &error) : std::optional<nlohmann::json>();
   const std::optional<std::int64_t> consent = state ? eng::jsonInt(*state, "consent") : std::nullopt;
   if (!consent) {
     // A damaged record only means the player is asked again.

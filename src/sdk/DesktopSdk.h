@@ -67,6 +67,8 @@ class DesktopSdk final : public eng::JavaBridge {
   static constexpr std::size_t kMaxRecorded = 4096;
   // The stand-in's own record in the writable directory (the consent answer).
   static constexpr const char* kStateFile = "desktop_sdk.json";
+  // The record holds one value; anything far larger is not ours.
+  static constexpr std::size_t kMaxStateFileBytes = 4096;
 
   explicit DesktopSdk(DesktopSdkOptions options = {});
   ~DesktopSdk() override;

@@ -98,6 +98,11 @@ TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
       {"wait 1\njump 3\n", "line 2"}, {"wait\n", "line 1"},    {"# fine\n\ntap 10 abc\n", "line 3"},
       {"drag 1 2 3\n", "line 1"},     {"wait -1\n", "line 1"}, {"key home\n", "line 1"},
       {"shot\n", "line 1"},
+      // A duration that once wrapped to a negative frame count and did
+      // nothing, and one that ran for hours.
+      {"wait 1\nwait 40000000\n", "line 2: duration '40000000' is longer than"},
+      {"drag 1 2 3 4 1e6\n", "line 1: duration"},
+      {"wait 1e39\n", "line 1"},
   };
   for (const Case& c : cases) {
     testing_support::ScratchDir dir;

@@ -51,6 +51,9 @@ TEST(ScriptTest, FirstBadLineIsNamed) {
       {"drag 1 2 3", 1}, {"drag 1 2 3 4 -1", 1},  {"key", 1},
       {"key home", 1},   {"quit now", 1},         {"shot", 1},
       {"dump a b", 1},   {"\n\n# c\nTAP 1 2", 4},
+      // Durations beyond the longest step, or too large for a float at all.
+      {"wait 3600.5", 1}, {"wait 1\nwait 1e6", 2}, {"wait 1e39", 1},
+      {"drag 1 2 3 4 4e7", 1}, {"drag 1 2 3 4 inf", 1},
   };
   for (const Case& c : cases) {
     eng::testing::ScriptError error;
@@ -58,6 +61,17 @@ TEST(ScriptTest, FirstBadLineIsNamed) {
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_EQ(error.message.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error.message;
   }
+}
+
+TEST(ScriptTest, DurationsUpToTheLongestStepAreTaken) {
+  const auto steps = eng::testing::parseScript("wait 3600\ndrag 1 2 3 4 3600\nwait 0", nullptr);
+  ASSERT_TRUE(steps);
+  ASSERT_EQ(steps->size(), 3u);
+  EXPECT_EQ((*steps)[0].seconds, eng::testing::kMaxStepSeconds);
+  EXPECT_EQ((*steps)[1].seconds, eng::testing::kMaxStepSeconds);
+  eng::testing::ScriptError error;
+  EXPECT_FALSE(eng::testing::parseScript("wait 5000", &error));
+  EXPECT_NE(error.message.find("longer than the 3600 seconds"), std::string::npos) << error.message;
 }
 
 TEST(ScriptTest, EmptyScriptHasNoSteps) {
