@@ -28,16 +28,6 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
   return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
-template <class T>
-T* finishCreate(T* action, bool ok) {
-  if (!ok) {
-    delete action;
-    return nullptr;
-  }
-  action->autorelease();
-  return action;
-}
-
 // Takes the steps of a container: null if any is missing; an action listed a
 // second time is cloned, since one object cannot run twice at once.
 bool collectSteps(const char* what, const std::vector<FiniteTimeAction*>& in, RefVector<FiniteTimeAction>& out) {
@@ -100,9 +90,12 @@ void ActionInstant::update(float t) {
 // --- movement ------------------------------------------------------------
 
 MoveTo* MoveTo::create(float d, const Vec2& p) {
-  auto* a = new MoveTo();
-  a->end_ = p;
-  return finishCreate(a, validDuration(d) && a->initWithDuration(d));
+  return eng::create<MoveTo>(d, p);
+}
+
+bool MoveTo::init(float d, const Vec2& p) {
+  end_ = p;
+  return validDuration(d) && initWithDuration(d);
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -120,9 +113,12 @@ MoveTo* MoveTo::clone() const {
 }
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
-  auto* a = new MoveBy();
-  a->delta_ = delta;
-  return finishCreate(a, validDuration(d) && a->initWithDuration(d));
+  return eng::create<MoveBy>(d, delta);
+}
+
+bool MoveBy::init(float d, const Vec2& delta) {
+  delta_ = delta;
+  return validDuration(d) && initWithDuration(d);
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -144,11 +140,14 @@ MoveBy* MoveBy::clone() const {
 }
 
 BezierTo* BezierTo::create(float d, const Vec2& c1, const Vec2& c2, const Vec2& end) {
-  auto* a = new BezierTo();
-  a->c1_ = c1;
-  a->c2_ = c2;
-  a->end_ = end;
-  return finishCreate(a, validDuration(d) && a->initWithDuration(d));
+  return eng::create<BezierTo>(d, c1, c2, end);
+}
+
+bool BezierTo::init(float d, const Vec2& c1, const Vec2& c2, const Vec2& end) {
+  c1_ = c1;
+  c2_ = c2;
+  end_ = end;
+  return validDuration(d) && initWithDuration(d);
 }
 
 void BezierTo::startWithTarget(Node* target) {
@@ -190,10 +189,13 @@ ScaleTo* ScaleTo::create(float d, float s) {
 }
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) {
-  auto* a = new ScaleTo();
-  a->endX_ = sx;
-  a->endY_ = sy;
-  return finishCreate(a, validDuration(d) && std::isfinite(sx) && std::isfinite(sy) && a->initWithDuration(d));
+  return eng::create<ScaleTo>(d, sx, sy);
+}
+
+bool ScaleTo::init(float d, float sx, float sy) {
+  endX_ = sx;
+  endY_ = sy;
+  return validDuration(d) && std::isfinite(sx) && std::isfinite(sy) && initWithDuration(d);
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -216,10 +218,13 @@ ScaleBy* ScaleBy::create(float d, float f) {
 }
 
 ScaleBy* ScaleBy::create(float d, float fx, float fy) {
-  auto* a = new ScaleBy();
-  a->factorX_ = fx;
-  a->factorY_ = fy;
-  return finishCreate(a, validDuration(d) && std::isfinite(fx) && std::isfinite(fy) && a->initWithDuration(d));
+  return eng::create<ScaleBy>(d, fx, fy);
+}
+
+bool ScaleBy::init(float d, float fx, float fy) {
+  factorX_ = fx;
+  factorY_ = fy;
+  return validDuration(d) && std::isfinite(fx) && std::isfinite(fy) && initWithDuration(d);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -241,9 +246,12 @@ ScaleBy* ScaleBy::clone() const {
 }
 
 RotateTo* RotateTo::create(float d, float deg) {
-  auto* a = new RotateTo();
-  a->end_ = deg;
-  return finishCreate(a, validDuration(d) && std::isfinite(deg) && a->initWithDuration(d));
+  return eng::create<RotateTo>(d, deg);
+}
+
+bool RotateTo::init(float d, float deg) {
+  end_ = deg;
+  return validDuration(d) && std::isfinite(deg) && initWithDuration(d);
 }
 
 void RotateTo::startWithTarget(Node* target) {
@@ -260,9 +268,12 @@ RotateTo* RotateTo::clone() const {
 }
 
 RotateBy* RotateBy::create(float d, float deg) {
-  auto* a = new RotateBy();
-  a->delta_ = deg;
-  return finishCreate(a, validDuration(d) && std::isfinite(deg) && a->initWithDuration(d));
+  return eng::create<RotateBy>(d, deg);
+}
+
+bool RotateBy::init(float d, float deg) {
+  delta_ = deg;
+  return validDuration(d) && std::isfinite(deg) && initWithDuration(d);
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -290,8 +301,7 @@ bool FadeTo::initFade(float d, uint8_t o) {
 }
 
 FadeTo* FadeTo::create(float d, uint8_t o) {
-  auto* a = new FadeTo();
-  return finishCreate(a, a->initFade(d, o));
+  return eng::createWith<FadeTo>(&FadeTo::initFade, d, o);
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -308,8 +318,7 @@ FadeTo* FadeTo::clone() const {
 }
 
 FadeIn* FadeIn::create(float d) {
-  auto* a = new FadeIn();
-  return finishCreate(a, a->initFade(d, 255));
+  return eng::createWith<FadeIn>(&FadeIn::initFade, d, uint8_t{255});
 }
 
 FadeIn* FadeIn::clone() const {
@@ -317,8 +326,7 @@ FadeIn* FadeIn::clone() const {
 }
 
 FadeOut* FadeOut::create(float d) {
-  auto* a = new FadeOut();
-  return finishCreate(a, a->initFade(d, 0));
+  return eng::createWith<FadeOut>(&FadeOut::initFade, d, uint8_t{0});
 }
 
 FadeOut* FadeOut::clone() const {
@@ -326,9 +334,12 @@ FadeOut* FadeOut::clone() const {
 }
 
 TintTo* TintTo::create(float d, const Color3B& c) {
-  auto* a = new TintTo();
-  a->end_ = c;
-  return finishCreate(a, validDuration(d) && a->initWithDuration(d));
+  return eng::create<TintTo>(d, c);
+}
+
+bool TintTo::init(float d, const Color3B& c) {
+  end_ = c;
+  return validDuration(d) && initWithDuration(d);
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -348,8 +359,11 @@ TintTo* TintTo::clone() const {
 // --- time and calls ------------------------------------------------------
 
 DelayTime* DelayTime::create(float d) {
-  auto* a = new DelayTime();
-  return finishCreate(a, validDuration(d) && a->initWithDuration(d));
+  return eng::create<DelayTime>(d);
+}
+
+bool DelayTime::init(float d) {
+  return validDuration(d) && initWithDuration(d);
 }
 
 DelayTime* DelayTime::clone() const {
@@ -357,9 +371,12 @@ DelayTime* DelayTime::clone() const {
 }
 
 CallFunc* CallFunc::create(std::function<void()> f) {
-  auto* a = new CallFunc();
-  a->function_ = std::move(f);
-  return finishCreate(a, static_cast<bool>(a->function_));
+  return eng::create<CallFunc>(std::move(f));
+}
+
+bool CallFunc::init(std::function<void()> f) {
+  function_ = std::move(f);
+  return static_cast<bool>(function_);
 }
 
 void CallFunc::execute() {
@@ -375,7 +392,7 @@ CallFunc* CallFunc::clone() const {
 }
 
 Show* Show::create() {
-  return finishCreate(new Show(), true);
+  return eng::create<Show>();
 }
 void Show::execute() {
   if (target_) target_->setVisible(true);
@@ -385,7 +402,7 @@ Show* Show::clone() const {
 }
 
 Hide* Hide::create() {
-  return finishCreate(new Hide(), true);
+  return eng::create<Hide>();
 }
 void Hide::execute() {
   if (target_) target_->setVisible(false);
@@ -395,7 +412,7 @@ Hide* Hide::clone() const {
 }
 
 RemoveSelf* RemoveSelf::create() {
-  return finishCreate(new RemoveSelf(), true);
+  return eng::create<RemoveSelf>();
 }
 void RemoveSelf::execute() {
   if (!target_) return;
@@ -413,14 +430,17 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-  auto* s = new Sequence();
-  bool ok = collectSteps("Sequence", actions, s->actions_);
+  return eng::create<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+  if (!collectSteps("Sequence", actions, actions_)) return false;
   double total = 0;
-  for (FiniteTimeAction* a : s->actions_) {
+  for (FiniteTimeAction* a : actions_) {
     total += a->getDurationExact();
-    s->ends_.push_back(total);
+    ends_.push_back(total);
   }
-  return finishCreate(s, ok && s->initWithDuration(total));
+  return initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -474,11 +494,14 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-  auto* s = new Spawn();
-  bool ok = collectSteps("Spawn", actions, s->actions_);
+  return eng::create<Spawn>(actions);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+  if (!collectSteps("Spawn", actions, actions_)) return false;
   double longest = 0;
-  for (FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDurationExact());
-  return finishCreate(s, ok && s->initWithDuration(longest));
+  for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->getDurationExact());
+  return initWithDuration(longest);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -520,14 +543,17 @@ Spawn* Spawn::clone() const {
 // --- Repeat --------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+  return eng::create<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
   if (!action) {
     logf("Repeat::create: the action is null");
-    return nullptr;
+    return false;
   }
-  auto* r = new Repeat();
-  r->inner_ = action;
-  r->times_ = times;
-  return finishCreate(r, r->initWithDuration(action->getDurationExact() * times));
+  inner_ = action;
+  times_ = times;
+  return initWithDuration(action->getDurationExact() * times);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -573,14 +599,16 @@ Repeat* Repeat::clone() const {
 // --- RepeatForever -------------------------------------------------------
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+  return eng::create<RepeatForever>(action);
+}
+
+bool RepeatForever::init(FiniteTimeAction* action) {
   if (!action) {
     logf("RepeatForever::create: the action is null");
-    return nullptr;
+    return false;
   }
-  auto* r = new RepeatForever();
-  r->inner_ = action;
-  r->autorelease();
-  return r;
+  inner_ = action;
+  return true;
 }
 
 void RepeatForever::startWithTarget(Node* target) {

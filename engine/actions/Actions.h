@@ -5,12 +5,14 @@
 
 #include "actions/Action.h"
 #include "actions/Eases.h"
+#include "base/Create.h"
 #include "base/Math.h"
 #include "base/Ref.h"
 
 namespace eng {
 
-// Concrete actions. Every `create` returns an autoreleased action, or null on
+// Concrete actions. Every `create` returns an autoreleased action made by
+// eng::create (each class's private `init` checks its arguments), or null on
 // bad input (a negative or non-finite duration, a missing inner action, an
 // empty callback); nothing is logged for the null except by the containers,
 // which say which element was missing. Run an action with Node::runAction;
@@ -140,6 +142,8 @@ class MoveTo : public ActionInterval {
   [[nodiscard]] MoveTo* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, const Vec2& position);
   Vec2 start_, end_;
 };
 
@@ -151,6 +155,8 @@ class MoveBy : public ActionInterval {
   [[nodiscard]] MoveBy* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, const Vec2& delta);
   Vec2 delta_, start_, previous_;
 };
 
@@ -164,6 +170,8 @@ class BezierTo : public ActionInterval {
   [[nodiscard]] BezierTo* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, const Vec2& control1, const Vec2& control2, const Vec2& end);
   Vec2 start_, c1_, c2_, end_;
 };
 
@@ -178,6 +186,8 @@ class ScaleTo : public ActionInterval {
   [[nodiscard]] ScaleTo* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, float scaleX, float scaleY);
   float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
@@ -190,6 +200,8 @@ class ScaleBy : public ActionInterval {
   [[nodiscard]] ScaleBy* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, float factorX, float factorY);
   float factorX_ = 1, factorY_ = 1;
   Vec2 delta_, start_, previous_;  // x and y scale as a pair
 };
@@ -204,6 +216,8 @@ class RotateTo : public ActionInterval {
   [[nodiscard]] RotateTo* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, float degrees);
   float start_ = 0, end_ = 0;
 };
 
@@ -215,6 +229,8 @@ class RotateBy : public ActionInterval {
   [[nodiscard]] RotateBy* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, float degrees);
   float delta_ = 0, start_ = 0, previous_ = 0;
 };
 
@@ -255,6 +271,8 @@ class TintTo : public ActionInterval {
   [[nodiscard]] TintTo* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(float duration, const Color3B& color);
   Color3B start_, end_;
 };
 
@@ -266,6 +284,10 @@ class DelayTime : public ActionInterval {
   static DelayTime* create(float duration);
   void update(float t) override { (void)t; }
   [[nodiscard]] DelayTime* clone() const override;
+
+ private:
+  friend CreateAccess;
+  bool init(float duration);
 };
 
 // Calls a function once.
@@ -278,6 +300,8 @@ class CallFunc : public ActionInstant {
   void execute() override;
 
  private:
+  friend CreateAccess;
+  bool init(std::function<void()> function);
   std::function<void()> function_;
 };
 
@@ -327,6 +351,8 @@ class Sequence : public ActionInterval {
   [[nodiscard]] std::size_t size() const { return actions_.size(); }
 
  private:
+  friend CreateAccess;
+  bool init(const std::vector<FiniteTimeAction*>& actions);
   RefVector<FiniteTimeAction> actions_;
   std::vector<double> ends_;  // end time of each step since the start
   std::size_t current_ = 0;
@@ -345,6 +371,8 @@ class Spawn : public ActionInterval {
   [[nodiscard]] Spawn* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(const std::vector<FiniteTimeAction*>& actions);
   RefVector<FiniteTimeAction> actions_;
 };
 
@@ -361,6 +389,8 @@ class Repeat : public ActionInterval {
   [[nodiscard]] unsigned completedRounds() const { return round_; }
 
  private:
+  friend CreateAccess;
+  bool init(FiniteTimeAction* action, unsigned times);
   RefPtr<FiniteTimeAction> inner_;
   unsigned times_ = 0;
   unsigned round_ = 0;
@@ -377,6 +407,8 @@ class RepeatForever : public Action {
   [[nodiscard]] RepeatForever* clone() const override;
 
  private:
+  friend CreateAccess;
+  bool init(FiniteTimeAction* action);
   RefPtr<FiniteTimeAction> inner_;
   double elapsed_ = 0;  // within the current round
 };
@@ -396,21 +428,11 @@ class ActionEase : public ActionInterval {
   bool initWithAction(ActionInterval* action, ease::Function curve);
   template <class T>
   static T* createEase(ActionInterval* action, ease::Function curve) {
-    if (!action) return nullptr;
-    auto* e = new T();
-    if (!e->initWithAction(action, curve)) {
-      delete e;
-      return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return eng::createWith<T>(&T::initWithAction, action, curve);
   }
   template <class T>
   T* cloneEase() const {
-    auto* e = new T();
-    e->initWithAction(inner_->clone(), curve_);
-    e->autorelease();
-    return finishClone(e);
+    return finishClone(eng::createWith<T>(&T::initWithAction, inner_->clone(), curve_));
   }
 
  private:

@@ -6,6 +6,10 @@
 
 namespace eng {
 
+// Reaches the protected constructors and initialisers of the classes that
+// befriend it, for eng::create (base/Create.h).
+class CreateAccess;
+
 // An object with an intrusive reference count. A new Ref starts with a count
 // of one, owned by whoever created it; `autorelease` hands that reference to
 // the current pool, which releases it when it drains after the frame.
@@ -50,7 +54,16 @@ class AutoreleasePool {
   std::vector<Ref*> objects_;
 };
 
+// Tag of RefPtr's adopting constructor.
+struct AdoptRef {
+  explicit AdoptRef() = default;
+};
+inline constexpr AdoptRef adopt{};
+
 // Strong reference to a Ref: retains on construction, releases on reset.
+// `RefPtr<T>(eng::adopt, p)` instead takes over a reference the caller
+// already owns (the creation reference of a plain `new`) without retaining,
+// so the pointer ends up the only owner and nothing goes to the pool.
 template <class T>
 class RefPtr {
  public:
@@ -59,6 +72,7 @@ class RefPtr {
   RefPtr(T* p) : p_(p) {
     if (p_) p_->retain();
   }
+  RefPtr(AdoptRef, T* p) noexcept : p_(p) {}
   RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
   RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>

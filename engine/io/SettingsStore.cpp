@@ -76,6 +76,20 @@ bool moveAside(const std::string& path, std::string* movedTo) {
   return false;
 }
 
+// The connection sqlite3_open_v2 hands back, failed or not: a failed one
+// still needs closing, and its message says why.
+SqliteDatabase openDatabase(const std::string& path, int flags, int* rc) {
+  sqlite3* db = nullptr;
+  *rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  return SqliteDatabase(db);
+}
+
+SqliteStatement prepare(sqlite3* db, const char* sql, int* rc, unsigned flags = 0) {
+  sqlite3_stmt* s = nullptr;
+  *rc = sqlite3_prepare_v3(db, sql, -1, flags, &s, nullptr);
+  return SqliteStatement(s);
+}
+
 int execSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -108,16 +122,12 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::finalizeStatements() {
-  for (sqlite3_stmt** s : {&upsert_, &delete_, &all_}) {
-    sqlite3_finalize(*s);
-    *s = nullptr;
-  }
+  for (SqliteStatement* s : {&upsert_, &delete_, &all_}) s->reset();
 }
 
 void SettingsStore::closeConnection() {
   finalizeStatements();
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
+  db_.reset();
 }
 
 void SettingsStore::close() {
@@ -142,40 +152,40 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
     *damaged = true;
     return false;
   }
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = SQLITE_OK;
+  SqliteDatabase db = openDatabase(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
   auto fail = [&](int code) {
-    *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code);
     *damaged = meansDamaged(code);
     finalizeStatements();
-    sqlite3_close_v2(db);
     return false;
   };
   if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_busy_timeout(db, 2000);
-  sqlite3_extended_result_codes(db, 0);
+  sqlite3_busy_timeout(db.get(), 2000);
+  sqlite3_extended_result_codes(db.get(), 0);
 
   // Check the file before trusting it: a garbage or truncated file fails here.
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  rc = sqlite3_step(check);
-  bool healthy = rc == SQLITE_ROW && sqlite3_column_text(check, 0) &&
-                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  sqlite3_finalize(check);
+  bool healthy = false;
+  {
+    SqliteStatement check = prepare(db.get(), "PRAGMA quick_check", &rc);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(check.get());
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check.get(), 0) : nullptr;
+    healthy = verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
+  }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
   if (!healthy) return fail(SQLITE_CORRUPT);
 
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return fail(SQLITE_READONLY);
   // WAL with full sync: each commit is durable, and a crash mid-commit leaves
   // the previous value.
-  rc = execSql(db, "PRAGMA journal_mode=WAL");
-  if (rc == SQLITE_OK) rc = execSql(db, "PRAGMA synchronous=FULL");
-  if (rc == SQLITE_OK) rc = execSql(db, kSchema);
+  rc = execSql(db.get(), "PRAGMA journal_mode=WAL");
+  if (rc == SQLITE_OK) rc = execSql(db.get(), "PRAGMA synchronous=FULL");
+  if (rc == SQLITE_OK) rc = execSql(db.get(), kSchema);
   if (rc != SQLITE_OK) return fail(rc);
 
   struct {
-    sqlite3_stmt** stmt;
+    SqliteStatement* stmt;
     const char* sql;
   } statements[] = {
       {&upsert_,
@@ -185,10 +195,10 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
       {&all_, "SELECT key, isBool, value FROM settings ORDER BY key"},
   };
   for (auto& s : statements) {
-    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    *s.stmt = prepare(db.get(), s.sql, &rc, SQLITE_PREPARE_PERSISTENT);
     if (rc != SQLITE_OK) return fail(rc);
   }
-  db_ = db;
+  db_ = std::move(db);
   return true;
 }
 
@@ -197,16 +207,16 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
 void SettingsStore::loadValues() {
   values_.clear();
   if (!db_) return;
-  sqlite3_reset(all_);
+  sqlite3_reset(all_.get());
   std::string key;
   bool isBool = false;
   int value = 0;
   int rc;
-  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-    if (readRow(all_, 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
+  while ((rc = sqlite3_step(all_.get())) == SQLITE_ROW) {
+    if (readRow(all_.get(), 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
   }
-  if (rc != SQLITE_DONE) logf("SettingsStore: reading %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
-  sqlite3_reset(all_);
+  if (rc != SQLITE_DONE) logf("SettingsStore: reading %s failed: %s", path_.c_str(), sqlite3_errmsg(db_.get()));
+  sqlite3_reset(all_.get());
 }
 
 // Reads what can still be read from a damaged store: the table walked in
@@ -216,18 +226,15 @@ void SettingsStore::salvageInto(const std::string& damagedPath, std::map<std::st
                                 long long* lost) {
   *lost = 0;
   if (!unusableFile(damagedPath).empty()) return;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(damagedPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close_v2(db);
-    return;
-  }
-  auto each = [db](const char* sql, auto bind, auto row) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
-      bind(s);
-      while (sqlite3_step(s) == SQLITE_ROW) row(s);
-    }
-    sqlite3_finalize(s);
+  int rc = SQLITE_OK;
+  const SqliteDatabase db = openDatabase(damagedPath, SQLITE_OPEN_READONLY, &rc);
+  if (rc != SQLITE_OK) return;
+  auto each = [&db](const char* sql, auto bind, auto row) {
+    int rc = SQLITE_OK;
+    const SqliteStatement s = prepare(db.get(), sql, &rc);
+    if (rc != SQLITE_OK) return;
+    bind(s.get());
+    while (sqlite3_step(s.get()) == SQLITE_ROW) row(s.get());
   };
   auto noBind = [](sqlite3_stmt*) {};
   std::string key;
@@ -259,24 +266,21 @@ void SettingsStore::salvageInto(const std::string& damagedPath, std::map<std::st
   sqlite3_int64 highest = 0;
   each("SELECT max(rowid) FROM settings", noBind, [&](sqlite3_stmt* s) { highest = sqlite3_column_int64(s, 0); });
   if (highest <= 0 || highest > kMaxSalvageProbes) highest = kMaxSalvageProbes;
-  sqlite3_stmt* probe = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, isBool, value FROM settings WHERE rowid = ?1", -1, &probe, nullptr) ==
-      SQLITE_OK) {
+  const SqliteStatement probe = prepare(db.get(), "SELECT key, isBool, value FROM settings WHERE rowid = ?1", &rc);
+  if (rc == SQLITE_OK) {
     sqlite3_int64 misses = 0;
     for (sqlite3_int64 id = 1; id <= highest && misses < 1000; ++id) {
-      sqlite3_reset(probe);
-      sqlite3_bind_int64(probe, 1, id);
-      const int rc = sqlite3_step(probe);
+      sqlite3_reset(probe.get());
+      sqlite3_bind_int64(probe.get(), 1, id);
+      rc = sqlite3_step(probe.get());
       if (rc == SQLITE_ROW) {
-        take(probe);
+        take(probe.get());
         misses = 0;
       } else if (rc == SQLITE_DONE) {
         ++misses;
       }
     }
   }
-  sqlite3_finalize(probe);
-  sqlite3_close_v2(db);
   for (const std::string& name : named)
     if (!salvaged->count(name)) ++*lost;
 }
@@ -323,20 +327,19 @@ bool SettingsStore::open(const std::string& filePath) {
   if (!damaged) {
     retryPath_ = filePath;
     // Still show what the file holds when it can at least be read.
-    sqlite3* source = nullptr;
-    if (unusableFile(filePath).empty() && fileExists(filePath) &&
-        sqlite3_open_v2(filePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* s = nullptr;
-      if (sqlite3_prepare_v2(source, "SELECT key, isBool, value FROM settings", -1, &s, nullptr) == SQLITE_OK) {
+    if (unusableFile(filePath).empty() && fileExists(filePath)) {
+      int rc = SQLITE_OK;
+      const SqliteDatabase source = openDatabase(filePath, SQLITE_OPEN_READONLY, &rc);
+      const SqliteStatement s =
+          rc == SQLITE_OK ? prepare(source.get(), "SELECT key, isBool, value FROM settings", &rc) : nullptr;
+      if (rc == SQLITE_OK) {
         std::string key;
         bool isBool = false;
         int value = 0;
-        while (sqlite3_step(s) == SQLITE_ROW)
-          if (readRow(s, 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+          if (readRow(s.get(), 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
       }
-      sqlite3_finalize(s);
     }
-    sqlite3_close_v2(source);
   }
   return false;
 }
@@ -375,30 +378,30 @@ bool SettingsStore::commitPending() {
   auto step = [&](sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_.get());
     return rc == SQLITE_DONE;
   };
-  bool ok = execSql(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
-  if (!ok) error = sqlite3_errmsg(db_);
+  bool ok = execSql(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK;
+  if (!ok) error = sqlite3_errmsg(db_.get());
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
     const std::string& key = it->first;
     if (it->second) {
-      sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int(upsert_, 2, it->second->isBool ? 1 : 0);
-      sqlite3_bind_int(upsert_, 3, it->second->value);
-      ok = step(upsert_);
+      sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(upsert_.get(), 2, it->second->isBool ? 1 : 0);
+      sqlite3_bind_int(upsert_.get(), 3, it->second->value);
+      ok = step(upsert_.get());
     } else {
-      sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      ok = step(delete_);
+      sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      ok = step(delete_.get());
     }
   }
   if (ok) {
     saveBoundary("commit settings");
-    ok = execSql(db_, "COMMIT") == SQLITE_OK;
-    if (!ok) error = sqlite3_errmsg(db_);
+    ok = execSql(db_.get(), "COMMIT") == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db_.get());
   }
   if (!ok) {
-    if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
+    if (!sqlite3_get_autocommit(db_.get())) execSql(db_.get(), "ROLLBACK");
     if (!failureLogged_) {
       logf("SettingsStore: saving %zu change(s) to %s failed (%s); they are kept in memory and saved again later",
            pending_.size(), path_.c_str(), error.c_str());

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "io/SqliteHandles.h"
 
 namespace eng {
 
@@ -94,7 +93,7 @@ class SettingsStore {
   void salvageInto(const std::string& damagedPath, std::map<std::string, Value>* salvaged, long long* lost);
 
   State state_ = State::Closed;
-  sqlite3* db_ = nullptr;
+  SqliteDatabase db_;
   std::string path_;
   // The file to try again while running in memory.
   std::string retryPath_;
@@ -103,9 +102,9 @@ class SettingsStore {
   std::map<std::string, Value> values_;
   // Changes not yet in the file: a value to write, or nullopt to remove.
   std::map<std::string, std::optional<Value>> pending_;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  sqlite3_stmt* all_ = nullptr;
+  SqliteStatement upsert_;
+  SqliteStatement delete_;
+  SqliteStatement all_;
 };
 
 }  // namespace eng

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/Create.h"
 #include "base/Log.h"
+#include "render/SdlHandles.h"
 
 namespace eng {
 namespace {
@@ -30,9 +32,7 @@ bool pngHeaderAcceptable(const unsigned char* p, std::size_t size) {
 }  // namespace
 
 Image* Image::create() {
-  auto* image = new Image();
-  image->autorelease();
-  return image;
+  return eng::create<Image>();
 }
 
 bool Image::initWithImageData(const void* data, std::size_t size, const std::string& what) {
@@ -50,7 +50,7 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
     logf("Image: \"%s\" announces a size beyond %u x %u; not decoded", what.c_str(), kMaxSide, kMaxSide);
     return false;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  RWopsHandle rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
   if (!rw) {
     logf("Image: cannot read \"%s\": %s", what.c_str(), SDL_GetError());
     return false;
@@ -58,23 +58,22 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
   // Only the formats our pictures come in are decoded: every other decoder
   // is more code that bytes from outside (a package, a damaged file) could
   // reach, and some of them (the SVG one) leak on malformed input.
-  SDL_Surface* decoded = nullptr;
-  if (IMG_isPNG(rw)) {
-    decoded = IMG_LoadPNG_RW(rw);
-  } else if (IMG_isJPG(rw)) {
-    decoded = IMG_LoadJPG_RW(rw);
+  SurfaceHandle decoded;
+  if (IMG_isPNG(rw.get())) {
+    decoded.reset(IMG_LoadPNG_RW(rw.get()));
+  } else if (IMG_isJPG(rw.get())) {
+    decoded.reset(IMG_LoadJPG_RW(rw.get()));
   } else {
-    SDL_RWclose(rw);
     logf("Image: \"%s\" is not a PNG or JPEG picture", what.c_str());
     return false;
   }
-  SDL_RWclose(rw);
+  rw.reset();
   if (!decoded) {
     logf("Image: cannot decode \"%s\": %s", what.c_str(), IMG_GetError());
     return false;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
+  const SurfaceHandle rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  decoded.reset();
   if (!rgba) {
     logf("Image: cannot convert \"%s\": %s", what.c_str(), SDL_GetError());
     return false;
@@ -82,20 +81,18 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
   if (rgba->w <= 0 || rgba->h <= 0 || static_cast<uint32_t>(rgba->w) > kMaxSide ||
       static_cast<uint32_t>(rgba->h) > kMaxSide) {
     logf("Image: \"%s\" has an unusable size %d x %d", what.c_str(), rgba->w, rgba->h);
-    SDL_FreeSurface(rgba);
     return false;
   }
   const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
   pixels_.resize(row * static_cast<std::size_t>(rgba->h));
-  SDL_LockSurface(rgba);
+  SDL_LockSurface(rgba.get());
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(pixels_.data() + row * static_cast<std::size_t>(y),
                 static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
   }
-  SDL_UnlockSurface(rgba);
+  SDL_UnlockSurface(rgba.get());
   width_ = rgba->w;
   height_ = rgba->h;
-  SDL_FreeSurface(rgba);
   return true;
 }
 

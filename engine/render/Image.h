@@ -33,6 +33,7 @@ class Image : public Ref {
   std::vector<uint8_t> takePixels();
 
  protected:
+  friend CreateAccess;
   Image() = default;
 
  private:

@@ -266,39 +266,40 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height) 
   std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());
   t->width_ = width;
   t->height_ = height;
-  t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (t->surface_) t->renderer_ = SDL_CreateSoftwareRenderer(t->surface_);
+  t->surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (t->surface_) t->renderer_.reset(SDL_CreateSoftwareRenderer(t->surface_.get()));
   if (!t->renderer_) {
     logf("OffscreenTarget: cannot create a %d x %d software target: %s", width, height, SDL_GetError());
     return nullptr;
   }
-  t->rasterizer_ = std::make_unique<Rasterizer>(t->renderer_);
+  t->rasterizer_ = std::make_unique<Rasterizer>(t->renderer_.get());
   return t;
 }
 
 OffscreenTarget::~OffscreenTarget() {
-  // GPU copies go before the renderer that made them.
+  // GPU copies go before the renderer that made them, the renderer before
+  // the surface it draws into.
   rasterizer_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
+  renderer_.reset();
+  surface_.reset();
 }
 
 bool OffscreenTarget::render(const Renderer& list, const RasterOptions& options) {
   const bool ok = rasterizer_->draw(list, width_, height_, options);
   // The software renderer queues its work; the surface is complete only
   // after a flush.
-  return SDL_RenderFlush(renderer_) == 0 && ok;
+  return SDL_RenderFlush(renderer_.get()) == 0 && ok;
 }
 
 void OffscreenTarget::readRgba(std::vector<uint8_t>& out) const {
   const std::size_t row = static_cast<std::size_t>(width_) * 4;
   out.resize(row * static_cast<std::size_t>(height_));
-  SDL_LockSurface(surface_);
+  SDL_LockSurface(surface_.get());
   for (int y = 0; y < height_; ++y) {
     std::memcpy(out.data() + row * static_cast<std::size_t>(y),
                 static_cast<const uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch, row);
   }
-  SDL_UnlockSurface(surface_);
+  SDL_UnlockSurface(surface_.get());
 }
 
 Color4B OffscreenTarget::pixelAt(int x, int y) const {
@@ -310,7 +311,7 @@ Color4B OffscreenTarget::pixelAt(int x, int y) const {
 
 bool OffscreenTarget::savePng(const std::string& path) const {
   std::string why;
-  if (!savePngFile(surface_, path, &why)) {
+  if (!savePngFile(surface_.get(), path, &why)) {
     logf("OffscreenTarget: cannot write \"%s\": %s", path.c_str(), why.c_str());
     return false;
   }

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "render/SdlHandles.h"
 #include "render/Texture.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace eng {
 
@@ -85,8 +83,10 @@ class OffscreenTarget {
  private:
   OffscreenTarget() = default;
   int width_ = 0, height_ = 0;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  // Declared in the order they must go in reverse: the rasteriser's GPU
+  // copies, then the renderer, then the surface it draws into.
+  SurfaceHandle surface_;
+  SdlRendererHandle renderer_;
   std::unique_ptr<Rasterizer> rasterizer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Create.h"
 #include "render/Image.h"
 
 namespace eng {
@@ -12,16 +13,18 @@ Texture* Texture::createWithImage(const Image* image, const std::string& key) {
 }
 
 Texture* Texture::createWithRgba(int width, int height, std::vector<uint8_t> rgba, const std::string& key) {
+  return eng::create<Texture>(width, height, std::move(rgba), key);
+}
+
+bool Texture::init(int width, int height, std::vector<uint8_t> rgba, const std::string& key) {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-    return nullptr;
-  auto* t = new Texture();
-  t->width_ = width;
-  t->height_ = height;
-  t->pixels_ = std::move(rgba);
-  t->key_ = key;
-  t->autorelease();
-  return t;
+    return false;
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  key_ = key;
+  return true;
 }
 
 Texture::~Texture() {

@@ -63,10 +63,13 @@ class Texture : public Ref {
   void dropGpuHandle(const TextureGpuHolder* holder);
 
  protected:
+  friend CreateAccess;
   Texture() = default;
   ~Texture() override;
 
  private:
+  bool init(int width, int height, std::vector<uint8_t> rgba, const std::string& key);
+
   struct GpuCopy {
     TextureGpuHolder* holder;
     void* handle;

@@ -10,9 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/Renderer.h"
+#include "render/SdlHandles.h"
 #include "render/Texture.h"
 
 namespace eng {
@@ -110,13 +112,7 @@ constexpr long long kMaxPixels = 4096LL * 4096LL;
 }  // namespace
 
 Label* Label::create() {
-  auto* l = new Label();
-  if (l->init()) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return eng::create<Label>();
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -234,13 +230,13 @@ void Label::rebuild() {
   const SDL_Color white{255, 255, 255, 255};
   for (std::size_t li = 0; li < lines.size(); ++li) {
     if (lines[li].empty()) continue;
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, lines[li].c_str(), white);
+    SurfaceHandle glyphs(TTF_RenderUTF8_Blended(font, lines[li].c_str(), white));
     if (!glyphs) {
       logf("Label: cannot draw text: %s", TTF_GetError());
       return;
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(glyphs);
+    const SurfaceHandle conv(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    glyphs.reset();
     if (!conv) {
       logf("Label: cannot convert text pixels: %s", SDL_GetError());
       return;
@@ -249,7 +245,7 @@ void Label::rebuild() {
     if (hAlign_ == TextHAlignment::CENTER) x = (boxW - widths[li]) / 2;
     if (hAlign_ == TextHAlignment::RIGHT) x = boxW - widths[li];
     const int y = top + skip * static_cast<int>(li);
-    SDL_LockSurface(conv);
+    SDL_LockSurface(conv.get());
     const auto* src = static_cast<const uint8_t*>(conv->pixels);
     for (int row = 0; row < conv->h; ++row) {
       const int ty = y + row;
@@ -262,8 +258,7 @@ void Label::rebuild() {
         d[3] = std::max(d[3], s[3]);
       }
     }
-    SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
+    SDL_UnlockSurface(conv.get());
   }
   texture_ = Texture::createWithRgba(boxW, boxH, std::move(rgba), "label:" + fontFile_);
 }

@@ -70,6 +70,7 @@ class Label : public Node {
   static void purgeFontCache();
 
  protected:
+  friend CreateAccess;
   Label() = default;
   ~Label() override;
 

@@ -5,6 +5,7 @@
 
 #include "actions/Action.h"
 #include "actions/ActionManager.h"
+#include "base/Create.h"
 #include "base/Log.h"
 #include "input/EventDispatcher.h"
 #include "render/Renderer.h"
@@ -27,13 +28,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-  Node* n = new Node();
-  if (n->init()) {
-    n->autorelease();
-    return n;
-  }
-  delete n;
-  return nullptr;
+  return eng::create<Node>();
 }
 
 void Node::addChild(Node* child) {

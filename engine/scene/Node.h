@@ -180,6 +180,7 @@ class Node : public Ref {
   virtual void dumpFields(nlohmann::json& out) const { (void)out; }
 
  protected:
+  friend CreateAccess;
   Node();
   ~Node() override;
 

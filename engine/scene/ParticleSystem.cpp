@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/Renderer.h"
@@ -152,13 +153,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, const std::string& textureBase) {
-  auto* ps = new ParticleSystem();
-  if (!ps->init(config, textureBase)) {
-    ps->release();
-    return nullptr;
-  }
-  ps->autorelease();
-  return ps;
+  return eng::create<ParticleSystem>(config, textureBase);
 }
 
 bool ParticleSystem::init(const ParticleConfig& config, const std::string& textureBase) {

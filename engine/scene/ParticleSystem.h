@@ -76,6 +76,7 @@ class ParticleSystem : public Node {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   ParticleSystem() = default;
   ~ParticleSystem() override = default;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Sprite.h"
@@ -12,12 +13,14 @@
 namespace eng {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-  if (!sprite) return nullptr;
-  auto* p = new ProgressTimer();
-  p->setAnchorPoint({0.5f, 0.5f});
-  p->setSprite(sprite);
-  p->autorelease();
-  return p;
+  return eng::createWith<ProgressTimer>(&ProgressTimer::initWithSprite, sprite);
+}
+
+bool ProgressTimer::initWithSprite(Sprite* sprite) {
+  if (!sprite) return false;
+  setAnchorPoint({0.5f, 0.5f});
+  setSprite(sprite);
+  return true;
 }
 
 ProgressTimer::~ProgressTimer() = default;
@@ -142,17 +145,16 @@ void ProgressTimer::dumpFields(nlohmann::json& out) const {
 // --- actions -------------------------------------------------------------
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
+  return eng::createWith<ProgressFromTo>(&ProgressFromTo::initProgress, duration, fromPercentage, toPercentage, false);
+}
+
+bool ProgressFromTo::initProgress(float duration, float fromPercentage, float toPercentage, bool fromCurrent) {
   if (!std::isfinite(duration) || duration < 0 || !std::isfinite(fromPercentage) || !std::isfinite(toPercentage))
-    return nullptr;
-  auto* a = new ProgressFromTo();
-  if (!a->initWithDuration(duration)) {
-    delete a;
-    return nullptr;
-  }
-  a->from_ = fromPercentage;
-  a->to_ = toPercentage;
-  a->autorelease();
-  return a;
+    return false;
+  from_ = fromPercentage;
+  to_ = toPercentage;
+  fromCurrent_ = fromCurrent;
+  return initWithDuration(duration);
 }
 
 void ProgressFromTo::startWithTarget(Node* target) {
@@ -171,16 +173,8 @@ ProgressFromTo* ProgressFromTo::clone() const {
 }
 
 ProgressTo* ProgressTo::create(float duration, float percentage) {
-  if (!std::isfinite(duration) || duration < 0 || !std::isfinite(percentage)) return nullptr;
-  auto* a = new ProgressTo();
-  if (!a->initWithDuration(duration)) {
-    delete a;
-    return nullptr;
-  }
-  a->to_ = percentage;
-  a->fromCurrent_ = true;
-  a->autorelease();
-  return a;
+  // The start is read from the target when the action starts.
+  return eng::createWith<ProgressTo>(&ProgressTo::initProgress, duration, 0.0f, percentage, true);
 }
 
 ProgressTo* ProgressTo::clone() const {

@@ -49,10 +49,13 @@ class ProgressTimer : public Node {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   ProgressTimer() = default;
   ~ProgressTimer() override;
 
  private:
+  bool initWithSprite(Sprite* sprite);
+
   RefPtr<Sprite> sprite_;
   Type type_ = Type::RADIAL;
   float percentage_ = 0;
@@ -72,6 +75,7 @@ class ProgressFromTo : public ActionInterval {
   [[nodiscard]] ProgressFromTo* clone() const override;
 
  protected:
+  bool initProgress(float duration, float fromPercentage, float toPercentage, bool fromCurrent);
   float from_ = 0, to_ = 0;
   bool fromCurrent_ = false;
 };

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/PngFile.h"
 #include "render/Rasterizer.h"
+#include "render/SdlHandles.h"
 #include "render/Texture.h"
 #include "scene/Sprite.h"
 
@@ -20,13 +22,7 @@ RenderTexture::RenderTexture() = default;
 RenderTexture::~RenderTexture() = default;
 
 RenderTexture* RenderTexture::create(int width, int height) {
-  auto* rt = new RenderTexture();
-  if (!rt->init(width, height)) {
-    rt->release();
-    return nullptr;
-  }
-  rt->autorelease();
-  return rt;
+  return eng::create<RenderTexture>(width, height);
 }
 
 bool RenderTexture::init(int width, int height) {
@@ -108,22 +104,20 @@ bool RenderTexture::saveToFile(const std::string& path) const {
   const std::string full = FileUtils::isAbsolute(path) ? path : FileUtils::instance().writablePath() + path;
   const std::size_t slash = full.find_last_of('/');
   if (slash != std::string::npos) FileUtils::makeDirectories(full.substr(0, slash));
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32));
   if (!surface) {
     logf("RenderTexture: cannot save \"%s\": %s", full.c_str(), SDL_GetError());
     return false;
   }
   const std::vector<uint8_t>& px = texture_->pixels();
   const std::size_t row = static_cast<std::size_t>(width_) * 4;
-  SDL_LockSurface(surface);
+  SDL_LockSurface(surface.get());
   for (int y = 0; y < height_; ++y)
     std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
                 px.data() + row * static_cast<std::size_t>(y), row);
-  SDL_UnlockSurface(surface);
+  SDL_UnlockSurface(surface.get());
   std::string why;
-  const bool written = savePngFile(surface, full, &why);
-  SDL_FreeSurface(surface);
-  if (!written) {
+  if (!savePngFile(surface.get(), full, &why)) {
     logf("RenderTexture: cannot write \"%s\": %s", full.c_str(), why.c_str());
     return false;
   }

@@ -52,6 +52,7 @@ class RenderTexture : public Node {
   [[nodiscard]] const char* typeName() const override { return "RenderTexture"; }
 
  protected:
+  friend CreateAccess;
   RenderTexture();
   ~RenderTexture() override;
 

@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
+#include "base/Create.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
 
 namespace eng {
 
-template <class T>
-static T* finishCreate(T* node, bool ok) {
-  if (ok) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
-}
-
 Scene* Scene::create() {
-  auto* s = new Scene();
-  return finishCreate(s, s->init());
+  return eng::create<Scene>();
 }
 
 bool Scene::init() {
@@ -28,8 +18,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-  auto* l = new Layer();
-  return finishCreate(l, l->init());
+  return eng::create<Layer>();
 }
 
 bool Layer::init() {
@@ -43,8 +32,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float w, float h) {
-  auto* l = new LayerColor();
-  return finishCreate(l, l->initWithColor(color, w, h));
+  return eng::createWith<LayerColor>(&LayerColor::initWithColor, color, w, h);
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float w, float h) {
@@ -60,12 +48,15 @@ void LayerColor::draw(Renderer& renderer, const Affine& t, const DrawState& stat
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-  if (!scene) return nullptr;
-  auto* t = new TransitionFade();
-  t->duration_ = std::max(duration, 0.0f);
-  t->in_ = scene;
-  t->color_ = color;
-  return finishCreate(t, t->Scene::init());
+  return eng::createWith<TransitionFade>(&TransitionFade::initWithScene, duration, scene, color);
+}
+
+bool TransitionFade::initWithScene(float duration, Scene* scene, const Color3B& color) {
+  if (!scene) return false;
+  duration_ = std::max(duration, 0.0f);
+  in_ = scene;
+  color_ = color;
+  return Scene::init();
 }
 
 void TransitionFade::setOutgoing(Scene* scene) {

@@ -11,6 +11,7 @@ class Scene : public Node {
   [[nodiscard]] const char* typeName() const override { return "Scene"; }
 
  protected:
+  friend CreateAccess;
   Scene() = default;
 };
 
@@ -22,6 +23,7 @@ class Layer : public Node {
   [[nodiscard]] const char* typeName() const override { return "Layer"; }
 
  protected:
+  friend CreateAccess;
   Layer() = default;
 };
 
@@ -35,6 +37,7 @@ class LayerColor : public Layer {
   [[nodiscard]] const char* typeName() const override { return "LayerColor"; }
 
  protected:
+  friend CreateAccess;
   LayerColor() = default;
 };
 
@@ -54,9 +57,11 @@ class TransitionFade : public Scene {
   [[nodiscard]] const char* typeName() const override { return "TransitionFade"; }
 
  protected:
+  friend CreateAccess;
   TransitionFade() = default;
 
  private:
+  bool initWithScene(float duration, Scene* scene, const Color3B& color);
   void tick(float dt);
   float duration_ = 0;
   float elapsed_ = 0;

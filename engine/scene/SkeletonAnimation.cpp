@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/Renderer.h"
@@ -101,14 +102,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
-  if (!data) return nullptr;
-  auto* node = new SkeletonAnimation();
-  if (!node->initWithData(data)) {
-    node->release();
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return eng::createWith<SkeletonAnimation>(&SkeletonAnimation::initWithData, data);
 }
 
 void SkeletonAnimation::purgeDataCache() {
@@ -116,6 +110,7 @@ void SkeletonAnimation::purgeDataCache() {
 }
 
 bool SkeletonAnimation::initWithData(SkeletonData* data) {
+  if (!data) return false;
   data_ = data;
   slots_.resize(data->slots().size());
   for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].data_ = &data->slots()[i];

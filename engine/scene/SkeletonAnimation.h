@@ -112,6 +112,7 @@ class SkeletonAnimation : public Node {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   SkeletonAnimation() = default;
   ~SkeletonAnimation() override = default;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "actions/Eases.h"
+#include "base/Create.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "io/Json.h"
@@ -175,18 +176,19 @@ SkeletonData* SkeletonData::createFromFiles(const std::string& jsonFile, const s
 SkeletonData* SkeletonData::createFromText(const std::string& jsonText, const std::string& atlasText,
                                            const std::string& atlasFile, float scale, std::string* error) {
   std::string why;
+  SkeletonData* data = nullptr;
   if (!std::isfinite(scale) || scale <= 0) {
     why = "scale must be positive";
   } else {
-    auto* data = new SkeletonData();
-    if (data->parseAtlas(atlasText, atlasFile, &why) && data->parseJson(jsonText, scale, &why)) {
-      data->autorelease();
-      return data;
-    }
-    data->release();
+    data = eng::createWith<SkeletonData>(&SkeletonData::initFromText, jsonText, atlasText, atlasFile, scale, &why);
   }
-  if (error) *error = why;
-  return nullptr;
+  if (!data && error) *error = why;
+  return data;
+}
+
+bool SkeletonData::initFromText(const std::string& jsonText, const std::string& atlasText, const std::string& atlasFile,
+                                float scale, std::string* error) {
+  return parseAtlas(atlasText, atlasFile, error) && parseJson(jsonText, scale, error);
 }
 
 bool SkeletonData::parseAtlas(const std::string& atlasText, const std::string& atlasFile, std::string* error) {

@@ -110,7 +110,10 @@ class SkeletonData : public Ref {
   [[nodiscard]] const SkeletonSkinData* defaultSkin() const { return findSkin("default"); }
 
  private:
+  friend CreateAccess;
   SkeletonData() = default;
+  bool initFromText(const std::string& jsonText, const std::string& atlasText, const std::string& atlasFile,
+                    float scale, std::string* error);
   bool parseAtlas(const std::string& text, const std::string& atlasFile, std::string* error);
   bool parseJson(const std::string& text, float scale, std::string* error);
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
@@ -10,50 +11,49 @@
 #include "scene/TextureCache.h"
 
 namespace eng {
-namespace {
-
-Sprite* finish(Sprite* s, bool ok) {
-  if (!ok) {
-    s->release();
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
-}
-
-}  // namespace
-
 Sprite::Sprite() {
   anchor_ = {0.5f, 0.5f};
 }
 Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
-  return finish(new Sprite(), true);
+  return eng::create<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& file) {
-  auto* s = new Sprite();
-  Texture* t = TextureCache::instance().addImage(file);
-  if (!t) logf("Sprite: cannot create from \"%s\"", file.c_str());
-  return finish(s, t && s->setTexture(t));
+  return eng::createWith<Sprite>(&Sprite::initWithFile, file);
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-  auto* s = new Sprite();
-  SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(name);
-  if (!f) logf("Sprite: no sprite frame \"%s\"", name.c_str());
-  return finish(s, f && s->setSpriteFrame(f));
+  return eng::createWith<Sprite>(&Sprite::initWithSpriteFrameName, name);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-  auto* s = new Sprite();
-  return finish(s, frame && s->setSpriteFrame(frame));
+  return eng::createWith<Sprite>(&Sprite::initWithSpriteFrame, frame);
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-  auto* s = new Sprite();
-  return finish(s, texture && s->setTexture(texture));
+  return eng::createWith<Sprite>(&Sprite::initWithTexture, texture);
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+  Texture* t = TextureCache::instance().addImage(file);
+  if (!t) logf("Sprite: cannot create from \"%s\"", file.c_str());
+  return t && setTexture(t);
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+  SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(name);
+  if (!f) logf("Sprite: no sprite frame \"%s\"", name.c_str());
+  return f && setSpriteFrame(f);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+  return frame && setSpriteFrame(frame);
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+  return texture && setTexture(texture);
 }
 
 void Sprite::clearPicture() {

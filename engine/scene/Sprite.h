@@ -59,10 +59,15 @@ class Sprite : public Node {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   Sprite();
   ~Sprite() override;
 
  private:
+  bool initWithFile(const std::string& file);
+  bool initWithSpriteFrameName(const std::string& name);
+  bool initWithSpriteFrame(SpriteFrame* frame);
+  bool initWithTexture(Texture* texture);
   void clearPicture();
 
   RefPtr<Texture> texture_;

@@ -1,25 +1,28 @@
 #include "scene/SpriteFrame.h"
 
+#include "base/Create.h"
 #include "render/Texture.h"
 
 namespace eng {
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& r, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-  if (!texture || r.size.width <= 0 || r.size.height <= 0 || r.origin.x < 0 || r.origin.y < 0) return nullptr;
+  return eng::create<SpriteFrame>(texture, r, rotated, offset, originalSize);
+}
+
+bool SpriteFrame::init(Texture* texture, const Rect& r, bool rotated, const Vec2& offset, const Size& originalSize) {
+  if (!texture || r.size.width <= 0 || r.size.height <= 0 || r.origin.x < 0 || r.origin.y < 0) return false;
   const float storedW = rotated ? r.size.height : r.size.width;
   const float storedH = rotated ? r.size.width : r.size.height;
   if (r.origin.x + storedW > static_cast<float>(texture->width()) ||
       r.origin.y + storedH > static_cast<float>(texture->height()))
-    return nullptr;
-  auto* f = new SpriteFrame();
-  f->texture_ = texture;
-  f->rect_ = r;
-  f->rotated_ = rotated;
-  f->offset_ = offset;
-  f->originalSize_ = (originalSize.width > 0 && originalSize.height > 0) ? originalSize : r.size;
-  f->autorelease();
-  return f;
+    return false;
+  texture_ = texture;
+  rect_ = r;
+  rotated_ = rotated;
+  offset_ = offset;
+  originalSize_ = (originalSize.width > 0 && originalSize.height > 0) ? originalSize : r.size;
+  return true;
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {

@@ -36,9 +36,12 @@ class SpriteFrame : public Ref {
   void setName(const std::string& name) { name_ = name; }
 
  protected:
+  friend CreateAccess;
   SpriteFrame() = default;
 
  private:
+  bool init(Texture* texture, const Rect& rectInPixels, bool rotated, const Vec2& offset, const Size& originalSize);
+
   RefPtr<Texture> texture_;
   Rect rect_;
   bool rotated_ = false;

@@ -2,16 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
+
 namespace eng::ui {
 
 Button* Button::create() {
-  auto* b = new Button();
-  if (b->init()) {
-    b->autorelease();
-    return b;
-  }
-  delete b;
-  return nullptr;
+  return eng::create<Button>();
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,

@@ -53,6 +53,7 @@ class Button : public Widget {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   Button() = default;
 
  private:

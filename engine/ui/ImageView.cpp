@@ -2,16 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
+
 namespace eng::ui {
 
 ImageView* ImageView::create() {
-  auto* v = new ImageView();
-  if (v->init()) {
-    v->autorelease();
-    return v;
-  }
-  delete v;
-  return nullptr;
+  return eng::create<ImageView>();
 }
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {

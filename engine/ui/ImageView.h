@@ -22,6 +22,7 @@ class ImageView : public Widget {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   ImageView() = default;
 
  private:

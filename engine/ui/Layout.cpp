@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "base/Create.h"
 #include "render/Renderer.h"
 
 namespace eng::ui {
@@ -36,13 +37,7 @@ ClipScope::~ClipScope() {
 }
 
 Layout* Layout::create() {
-  auto* l = new Layout();
-  if (l->init()) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return eng::create<Layout>();
 }
 
 bool Layout::init() {

@@ -41,6 +41,7 @@ class Layout : public Widget {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   Layout() = default;
 
   // The world rectangle children are clipped to (the content box's bounds).

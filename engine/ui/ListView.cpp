@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "base/Create.h"
+
 namespace eng::ui {
 
 ListView* ListView::create() {
-  auto* v = new ListView();
-  if (v->init()) {
-    v->autorelease();
-    return v;
-  }
-  delete v;
-  return nullptr;
+  return eng::create<ListView>();
 }
 
 bool ListView::init() {

@@ -35,6 +35,7 @@ class ListView : public ScrollView {
   [[nodiscard]] const char* typeName() const override { return "ListView"; }
 
  protected:
+  friend CreateAccess;
   ListView() = default;
 
  private:

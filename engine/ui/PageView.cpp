@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Create.h"
+
 namespace eng::ui {
 
 PageView* PageView::create() {
-  auto* v = new PageView();
-  if (v->init()) {
-    v->autorelease();
-    return v;
-  }
-  delete v;
-  return nullptr;
+  return eng::create<PageView>();
 }
 
 bool PageView::init() {

@@ -46,6 +46,7 @@ class PageView : public ScrollView {
   [[nodiscard]] const char* typeName() const override { return "PageView"; }
 
  protected:
+  friend CreateAccess;
   PageView() = default;
   void onDragEnded(const Vec2& velocity) override;
   void onScrollStopped() override;

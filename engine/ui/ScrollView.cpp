@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Create.h"
 #include "input/EventDispatcher.h"
 #include "render/Renderer.h"
 
@@ -18,13 +19,7 @@ constexpr float kGlideStartSpeed = 50.0f;
 }  // namespace
 
 ScrollView* ScrollView::create() {
-  auto* v = new ScrollView();
-  if (v->init()) {
-    v->autorelease();
-    return v;
-  }
-  delete v;
-  return nullptr;
+  return eng::create<ScrollView>();
 }
 
 bool ScrollView::init() {

@@ -85,6 +85,7 @@ class ScrollView : public Layout {
   [[nodiscard]] const char* typeName() const override { return "ScrollView"; }
 
  protected:
+  friend CreateAccess;
   ScrollView() = default;
 
   bool onTouchBegan(Touch* touch) override;

@@ -2,16 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
+
 namespace eng::ui {
 
 Text* Text::create() {
-  auto* t = new Text();
-  if (t->init()) {
-    t->autorelease();
-    return t;
-  }
-  delete t;
-  return nullptr;
+  return eng::create<Text>();
 }
 
 Text* Text::create(const std::string& text, const std::string& fontFile, float fontSize) {

@@ -35,6 +35,7 @@ class Text : public Widget {
   void dumpFields(nlohmann::json& out) const override;
 
  protected:
+  friend CreateAccess;
   Text() = default;
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "scene/Node.h"
 
 namespace eng::ui {
@@ -187,11 +188,13 @@ std::shared_ptr<TimelineData> TimelineData::fromJson(const nlohmann::json& json,
 // --- playing -----------------------------------------------------------------
 
 Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
-  if (!data) return nullptr;
-  auto* t = new Timeline();
-  t->data_ = std::move(data);
-  t->autorelease();
-  return t;
+  return eng::createWith<Timeline>(&Timeline::initWithData, std::move(data));
+}
+
+bool Timeline::initWithData(std::shared_ptr<const TimelineData> data) {
+  if (!data) return false;
+  data_ = std::move(data);
+  return true;
 }
 
 Timeline::~Timeline() = default;

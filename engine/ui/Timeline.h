@@ -117,10 +117,12 @@ class Timeline : public Action {
   [[nodiscard]] Action* clone() const override;
 
  protected:
+  friend CreateAccess;
   Timeline() = default;
   ~Timeline() override;
 
  private:
+  bool initWithData(std::shared_ptr<const TimelineData> data);
   void bind();
   void applyFrame(double frame);
 

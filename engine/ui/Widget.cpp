@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Create.h"
 #include "input/EventDispatcher.h"
 #include "scene/Director.h"
 #include "ui/Layout.h"
@@ -15,13 +16,7 @@ Widget::~Widget() {
 }
 
 Widget* Widget::create() {
-  auto* w = new Widget();
-  if (w->init()) {
-    w->autorelease();
-    return w;
-  }
-  delete w;
-  return nullptr;
+  return eng::create<Widget>();
 }
 
 bool Widget::init() {

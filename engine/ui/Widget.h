@@ -84,6 +84,7 @@ class Widget : public Node {
   void cancelTouch();
 
  protected:
+  friend CreateAccess;
   Widget();
   ~Widget() override;
 

@@ -257,9 +257,7 @@ const char* desktopSdkSettingsHelp() {
 // ---------------------------------------------------------------- life
 
 DesktopSdk::DesktopSdk(DesktopSdkOptions options) : options_(std::move(options)) {
-  auto* pump = new PumpNode(this);
-  pump_ = pump;
-  pump->release();  // pump_ holds the only reference
+  pump_ = eng::RefPtr<eng::Node>(eng::adopt, new PumpNode(this));
   pump_->onEnter();
   if (options_.recordUrlsOnly) {
     // Headless: the addresses the game opens itself (the consent screen's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Create.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
 #include "shell/HelloWorld.h"
@@ -14,13 +15,7 @@ eng::Scene* LogoScene::createScene() {
 }
 
 LogoScene* LogoScene::create() {
-  auto* layer = new LogoScene();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<LogoScene>();
 }
 
 const char* LogoScene::pictureForWidth(float w) {

@@ -21,5 +21,6 @@ class LogoScene : public eng::Layer {
   [[nodiscard]] const char* typeName() const override { return "LogoScene"; }
 
  protected:
+  friend eng::CreateAccess;
   LogoScene() = default;
 };

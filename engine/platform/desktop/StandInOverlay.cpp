@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Create.h"
 #include "scene/Director.h"
 
 namespace eng {
@@ -59,13 +60,7 @@ ui::Layout* makeControl(Node* parent, const std::string& name, const std::string
 // ---------------------------------------------------------------- the ad
 
 SimulatedAdOverlay* SimulatedAdOverlay::create(const std::string& title, const std::string& fontFile, float seconds) {
-  auto* overlay = new SimulatedAdOverlay();
-  if (overlay->initAd(title, fontFile, seconds)) {
-    overlay->autorelease();
-    return overlay;
-  }
-  delete overlay;
-  return nullptr;
+  return eng::createWith<SimulatedAdOverlay>(&SimulatedAdOverlay::initAd, title, fontFile, seconds);
 }
 
 bool SimulatedAdOverlay::initAd(const std::string& title, const std::string& fontFile, float seconds) {
@@ -126,13 +121,7 @@ void SimulatedAdOverlay::finish(Outcome outcome) {
 
 StandInDialog* StandInDialog::create(const std::string& title, const std::string& message, const std::string& okText,
                                      const std::string& cancelText, const std::string& fontFile) {
-  auto* dialog = new StandInDialog();
-  if (dialog->initDialog(title, message, okText, cancelText, fontFile)) {
-    dialog->autorelease();
-    return dialog;
-  }
-  delete dialog;
-  return nullptr;
+  return eng::createWith<StandInDialog>(&StandInDialog::initDialog, title, message, okText, cancelText, fontFile);
 }
 
 bool StandInDialog::initDialog(const std::string& title, const std::string& message, const std::string& okText,

@@ -37,6 +37,7 @@ class SimulatedAdOverlay : public ui::Layout {
   [[nodiscard]] const char* typeName() const override { return "SimulatedAdOverlay"; }
 
  protected:
+  friend CreateAccess;
   SimulatedAdOverlay() = default;
 
  private:
@@ -71,6 +72,7 @@ class StandInDialog : public ui::Layout {
   [[nodiscard]] const char* typeName() const override { return "StandInDialog"; }
 
  protected:
+  friend CreateAccess;
   StandInDialog() = default;
 
  private:

@@ -9,6 +9,7 @@
 
 #include "actions/ActionManager.h"
 #include "actions/Actions.h"
+#include "base/Create.h"
 #include "common/EngineFixture.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -26,12 +27,10 @@ struct ProbeLog {
 
 class Probe : public ActionInterval {
  public:
-  static Probe* create(float d, ProbeLog* log) {
-    auto* p = new Probe();
-    p->log_ = log;
-    p->initWithDuration(d);
-    p->autorelease();
-    return p;
+  static Probe* create(float d, ProbeLog* log) { return eng::create<Probe>(d, log); }
+  bool init(float d, ProbeLog* log) {
+    log_ = log;
+    return initWithDuration(d);
   }
   void startWithTarget(Node* target) override {
     ActionInterval::startWithTarget(target);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/Actions.h"
+#include "base/Create.h"
 #include "common/EngineFixture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -51,12 +52,10 @@ TEST_F(DirectorTest, FixedHeightMetrics) {
 // A scene that logs the frame of its onEnter and onExit.
 struct LoggedScene : Scene {
   static LoggedScene* create(const std::string& name, std::vector<std::string>* log, const int* frame) {
-    auto* s = new LoggedScene();
-    s->init();
+    LoggedScene* s = eng::create<LoggedScene>();
     s->setName(name);
     s->log_ = log;
     s->frame_ = frame;
-    s->autorelease();
     return s;
   }
   void onEnter() override {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/Actions.h"
+#include "base/Create.h"
 #include "common/EngineFixture.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -184,10 +185,9 @@ TEST_F(NodeTest, DrawnColourMatchesTheDisplayedColour) {
 
 struct StageLog : Node {
   static StageLog* create(std::vector<std::string>* log, const std::string& name) {
-    auto* s = new StageLog();
+    StageLog* s = eng::create<StageLog>();
     s->log_ = log;
     s->name_ = name;
-    s->autorelease();
     return s;
   }
   void onEnter() override {

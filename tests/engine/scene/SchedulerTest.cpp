@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/Create.h"
 #include "common/EngineFixture.h"
 #include "scene/Node.h"
 #include "scene/Scheduler.h"
@@ -64,11 +65,7 @@ TEST_F(SchedulerTest, FirstCallOfATimerSetUpBetweenFrames) {
 
 TEST_F(SchedulerTest, PerFrameUpdateReceivesTheDelta) {
   struct Counter : Node {
-    static Counter* create() {
-      auto* c = new Counter();
-      c->autorelease();
-      return c;
-    }
+    static Counter* create() { return eng::create<Counter>(); }
     void update(float dt) override {
       total += dt;
       ++calls;
@@ -121,11 +118,7 @@ TEST_F(SchedulerTest, NodeRemovedInsideItsOwnTimerAndUpdate) {
   // Only the parent holds these nodes, so removal frees them while their own
   // callback is on the stack (run under ASan).
   struct SelfRemover : Node {
-    static SelfRemover* create() {
-      auto* s = new SelfRemover();
-      s->autorelease();
-      return s;
-    }
+    static SelfRemover* create() { return eng::create<SelfRemover>(); }
     void update(float) override {
       removeFromParent();
       name_ = "still usable";  // our own member, after the removal
