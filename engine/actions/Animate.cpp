@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Create.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 
 namespace eng {
 
 Animate* Animate::create(Animation* animation) {
-  if (!animation) return nullptr;
-  auto* a = new Animate();
-  a->animation_ = animation;
-  if (!a->initWithDuration(animation->getDuration())) {
-    delete a;
-    return nullptr;
-  }
-  a->autorelease();
-  return a;
+  return eng::create<Animate>(animation);
+}
+
+bool Animate::init(Animation* animation) {
+  if (!animation) return false;
+  animation_ = animation;
+  return initWithDuration(animation->getDuration());
 }
 
 void Animate::startWithTarget(Node* target) {

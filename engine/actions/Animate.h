@@ -24,9 +24,12 @@ class Animate : public ActionInterval {
   [[nodiscard]] int currentFrameIndex() const { return shown_; }
 
  protected:
+  friend CreateAccess;
   Animate() = default;
 
  private:
+  bool init(Animation* animation);
+
   RefPtr<Animation> animation_;
   Sprite* sprite_ = nullptr;  // the target, when it is a sprite
   RefPtr<SpriteFrame> original_;

@@ -2,28 +2,31 @@
 
 #include <cmath>
 
+#include "base/Create.h"
 #include "base/Log.h"
 #include "scene/SpriteFrame.h"
 
 namespace eng {
 
 Animation* Animation::create(const RefVector<SpriteFrame>& frames, float delayPerUnit, unsigned loops) {
+  return eng::create<Animation>(frames, delayPerUnit, loops);
+}
+
+bool Animation::init(const RefVector<SpriteFrame>& frames, float delayPerUnit, unsigned loops) {
   if (!std::isfinite(delayPerUnit) || delayPerUnit < 0 || loops == 0) {
     logf("Animation::create: bad delay %g or loops %u", static_cast<double>(delayPerUnit), loops);
-    return nullptr;
+    return false;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (!frames[i]) {
       logf("Animation::create: frame %zu is null", i);
-      return nullptr;
+      return false;
     }
   }
-  auto* a = new Animation();
-  a->frames_ = frames;
-  a->delay_ = delayPerUnit;
-  a->loops_ = loops;
-  a->autorelease();
-  return a;
+  frames_ = frames;
+  delay_ = delayPerUnit;
+  loops_ = loops;
+  return true;
 }
 
 double Animation::getDuration() const {

@@ -27,9 +27,12 @@ class Animation : public Ref {
   [[nodiscard]] bool getRestoreOriginalFrame() const { return restoreOriginal_; }
 
  protected:
+  friend CreateAccess;
   Animation() = default;
 
  private:
+  bool init(const RefVector<SpriteFrame>& frames, float delayPerUnit, unsigned loops);
+
   RefVector<SpriteFrame> frames_;
   float delay_ = 0;
   unsigned loops_ = 1;
