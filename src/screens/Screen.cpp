@@ -40,7 +40,10 @@ bool Screen::initScreen(std::string_view name, OpenFlag::Field openFlag, const S
     const WidgetCheck check = checkWidgets(root, layout.widgets);
     if (!check.faults.empty()) {
       std::string line = name_ + ": layout " + file + ": ";
-      for (std::size_t k = 0; k < check.faults.size(); ++k) line += (k ? "; " : "") + check.faults[k];
+      for (std::size_t k = 0; k < check.faults.size(); ++k) {
+        if (k) line += "; ";
+        line += check.faults[k];
+      }
       eng::logLine(line + "; the screen is not built");
       return false;
     }

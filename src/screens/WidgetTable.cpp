@@ -77,7 +77,9 @@ namespace {
 // "a button", "an image", "an ImageView".
 std::string withArticle(std::string_view word) {
   const bool vowel = !word.empty() && std::string_view("aeiouAEIOU").find(word.front()) != std::string_view::npos;
-  return (vowel ? "an " : "a ") + std::string(word);
+  std::string out = vowel ? "an " : "a ";
+  out += word;
+  return out;
 }
 
 }  // namespace
@@ -87,7 +89,9 @@ WidgetCheck checkWidgets(eng::Node* root, std::span<const WidgetSpec> widgets) {
   check.found.reserve(widgets.size());
   for (const WidgetSpec& spec : widgets) {
     eng::Node* node = findByPath(root, spec.path);
-    const std::string quoted = "\"" + std::string(spec.path) + "\"";
+    std::string quoted = "\"";
+    quoted += spec.path;
+    quoted += '"';
     if (!node) {
       if (spec.need == WidgetNeed::Required)
         check.faults.push_back(std::string("no ") + kindName(spec.kind) + " " + quoted);

@@ -48,7 +48,11 @@ class OpenedScreens {
     std::vector<std::string> out;
     for (const Request& r : requests_) {
       std::string name(ScreenRegistry::row(r.id).className);
-      if (r.id == ScreenId::HelpPages) name += "(" + std::to_string(r.args.page) + ")";
+      if (r.id == ScreenId::HelpPages) {
+        name += '(';
+        name += std::to_string(r.args.page);
+        name += ')';
+      }
       out.push_back(name);
     }
     return out;
