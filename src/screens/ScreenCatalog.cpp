@@ -4,15 +4,6 @@
 #include "sdk/AttLayer.h"
 #include "sdk/gdprLayer.h"
 
-namespace {
-
-constexpr ScreenCatalog::Table kTables[] = {
-    {ScreenId::Consent, gdprLayer::kLayout},
-    {ScreenId::Tracking, AttLayer::kLayout},
-};
-
-}  // namespace
-
 void ScreenCatalog::install() {
   ScreenRegistry& registry = ScreenRegistry::instance();
   registry.install(ScreenId::Consent, [](const OpenArgs&, eng::Node*) -> eng::Node* { return gdprLayer::create(); });
@@ -21,5 +12,11 @@ void ScreenCatalog::install() {
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
-  return kTables;
+  // Made on the first call, so a screen may build its table in a function
+  // (names numbered 1 to 7, say) rather than spell it out.
+  static const Table tables[] = {
+      {ScreenId::Consent, gdprLayer::kLayout},
+      {ScreenId::Tracking, AttLayer::kLayout},
+  };
+  return tables;
 }

@@ -19,6 +19,7 @@ struct ScreenCatalog {
   // Installs the opener of every screen that exists (again at every launch;
   // openers installed by anyone else before are replaced).
   static void install();
-  // Every screen on the base that has a layout, with its table.
+  // Every screen on the base that has a layout, with its table. A table
+  // may be a screen's constexpr array or one its function builds once.
   [[nodiscard]] static std::span<const Table> tables();
 };

@@ -37,7 +37,8 @@ enum class WidgetNeed {
 // name repeats in the layout, a path of names separated by '/'
 // ("RollbackBtn/Image_8"): each name is searched depth first under the node
 // found for the one before it, the first from the layout's root (the root
-// itself included).
+// itself included). Screens keep the view: it must name storage that lives
+// as long as the program (a literal, or a string a function keeps static).
 struct WidgetSpec {
   std::string_view path;
   WidgetKind kind = WidgetKind::Widget;
