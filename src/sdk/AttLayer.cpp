@@ -1,18 +1,13 @@
 #include "sdk/AttLayer.h"
 
+#include "base/Create.h"
 #include "platform/UrlOpener.h"
 #include "scene/Director.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/SdkConfig.h"
 
 AttLayer* AttLayer::create() {
-  auto* layer = new AttLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<AttLayer>();
 }
 
 bool AttLayer::init() {

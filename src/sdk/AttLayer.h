@@ -28,5 +28,6 @@ class AttLayer : public Screen {
   [[nodiscard]] const char* typeName() const override { return "AttLayer"; }
 
  protected:
+  friend eng::CreateAccess;
   AttLayer() = default;
 };

@@ -1,18 +1,13 @@
 #include "sdk/gdprLayer.h"
 
+#include "base/Create.h"
 #include "platform/UrlOpener.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/SdkConfig.h"
 #include "ui/Widget.h"
 
 gdprLayer* gdprLayer::create() {
-  auto* layer = new gdprLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<gdprLayer>();
 }
 
 bool gdprLayer::init() {

@@ -31,5 +31,6 @@ class gdprLayer : public Screen {
   [[nodiscard]] const char* typeName() const override { return "gdprLayer"; }
 
  protected:
+  friend eng::CreateAccess;
   gdprLayer() = default;
 };

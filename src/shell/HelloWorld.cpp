@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/Create.h"
 #include "io/SettingsStore.h"
 #include "npk/NPKHelper.h"
 #include "scene/Director.h"
@@ -33,13 +34,7 @@ eng::Scene* HelloWorld::createScene() {
 }
 
 HelloWorld* HelloWorld::create() {
-  auto* layer = new HelloWorld();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<HelloWorld>();
 }
 
 void HelloWorld::firstInitOfProcess() {

@@ -48,6 +48,7 @@ class HelloWorld : public eng::Layer {
                                                       "Return/Return.png"};
 
  protected:
+  friend eng::CreateAccess;
   HelloWorld() = default;
 
  private:

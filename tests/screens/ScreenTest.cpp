@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/Create.h"
 #include "input/EventDispatcher.h"
 #include "scene/Director.h"
 #include "screens/Screen.h"
@@ -49,13 +50,7 @@ class TestScreen : public Screen {
 
   static TestScreen* create(const ScreenLayout& layout = kLayout, OpenFlag::Field flag = &RuntimeParam::rateOpen,
                             std::optional<eng::Color4B> background = std::nullopt) {
-    auto* screen = new TestScreen();
-    if (screen->initScreen("TestScreen", flag, layout, background)) {
-      screen->autorelease();
-      return screen;
-    }
-    delete screen;
-    return nullptr;
+    return eng::createWith<TestScreen>(&TestScreen::initTest, layout, flag, background);
   }
 
   int flagCleared = 0;
@@ -63,6 +58,10 @@ class TestScreen : public Screen {
   [[nodiscard]] const char* typeName() const override { return "TestScreen"; }
 
  protected:
+  friend eng::CreateAccess;
+  bool initTest(const ScreenLayout& layout, OpenFlag::Field flag, std::optional<eng::Color4B> background) {
+    return initScreen("TestScreen", flag, layout, background);
+  }
   void onOpenFlagCleared() override {
     ++flagCleared;
     if (closeWhenFlagCleared) Screen::onOpenFlagCleared();
