@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/SettingKey.h"
 #include "io/SqliteHandles.h"
 
 namespace eng {
@@ -55,12 +56,29 @@ class SettingsStore {
   // The file in use; empty when closed or running in memory.
   [[nodiscard]] const std::string& path() const { return path_; }
 
+  // By plain name, for the engine, tools and tests. The game reads and
+  // writes its keys through the typed overloads below.
   [[nodiscard]] bool getBool(const std::string& key) const;
   [[nodiscard]] int getInt(const std::string& key) const;
   void setBool(const std::string& key, bool value);
   void setInt(const std::string& key, int value);
   void remove(const std::string& key);
   [[nodiscard]] bool has(const std::string& key) const;
+
+  // By typed key: an IntKey cannot be read as a flag, nor a BoolKey as a
+  // number.
+  [[nodiscard]] bool getBool(BoolKey key) const { return getBool(std::string(key.name())); }
+  [[nodiscard]] int getInt(IntKey key) const { return getInt(std::string(key.name())); }
+  void setBool(BoolKey key, bool value) { setBool(std::string(key.name()), value); }
+  void setInt(IntKey key, int value) { setInt(std::string(key.name()), value); }
+  template <class T>
+  void remove(SettingKey<T> key) {
+    remove(std::string(key.name()));
+  }
+  template <class T>
+  [[nodiscard]] bool has(SettingKey<T> key) const {
+    return has(std::string(key.name()));
+  }
   // Every entry, sorted by key.
   [[nodiscard]] std::vector<Entry> all() const;
 

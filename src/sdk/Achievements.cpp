@@ -11,7 +11,7 @@
 namespace {
 
 struct Threshold {
-  const char* key;
+  eng::IntKey key;
   int firstRow;
   int limits[4];
   int count;

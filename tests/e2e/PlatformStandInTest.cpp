@@ -198,13 +198,13 @@ TEST_F(StandInFixture, PurchaseOutcomesByAnswerAndSwitch) {
     int product;      // index into the product ids
     bool tapBuy;      // with a dialog: Buy, else Cancel
     int coins;        // credited
-    const char* key;  // a key the purchase sets, or null
+    const eng::BoolKey* key;  // a key the purchase sets, or null
   } const cases[] = {
       {"1000 pack bought", P::Ask, 2, true, 1000, nullptr},
       {"40000 pack bought", P::Ask, 6, true, 40000, nullptr},
       {"cancelled", P::Ask, 2, false, 0, nullptr},
-      {"no ads bought", P::Ask, 0, true, 0, kKeyNoADS},
-      {"double coins at once", P::Ok, 1, true, 0, kKeyTwoCoins},
+      {"no ads bought", P::Ask, 0, true, 0, &kKeyNoADS},
+      {"double coins at once", P::Ok, 1, true, 0, &kKeyTwoCoins},
       {"the store fails", P::Fail, 4, true, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST_F(StandInFixture, PurchaseOutcomesByAnswerAndSwitch) {
     driver_.wait(0.5f);
     EXPECT_EQ(money(), c.coins);
     if (c.key) {
-      EXPECT_TRUE(eng::SettingsStore::instance().getBool(c.key));
+      EXPECT_TRUE(eng::SettingsStore::instance().getBool(*c.key));
     }
     EXPECT_TRUE(sdk_->purchaseDialogs().empty());
     if (c.product == 0 && c.tapBuy) {

@@ -128,8 +128,8 @@ TEST_F(MySdkToolTest, ScoreSubmissionSendsTheStoredBest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    const char* key = c.mode == 0 ? kKeyMaxScore : kKeyMaxScoreSingle;
-    const char* other = c.mode == 0 ? kKeyMaxScoreSingle : kKeyMaxScore;
+    const eng::IntKey key = c.mode == 0 ? kKeyMaxScore : kKeyMaxScoreSingle;
+    const eng::IntKey other = c.mode == 0 ? kKeyMaxScoreSingle : kKeyMaxScore;
     store().setInt(key, c.stored);
     store().setInt(other, 42);
     rp()->gameMode = c.mode;

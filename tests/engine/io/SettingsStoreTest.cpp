@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <type_traits>
 
 #include "base/Log.h"
 #include "common/ScratchDir.h"
@@ -100,6 +102,49 @@ TEST_F(SettingsStoreTest, RemoveDeletesOneKey) {
   store().close();
   ASSERT_TRUE(store().open(file()));
   EXPECT_FALSE(store().has("money"));
+}
+
+// A typed key reaches the store only as what it holds: the wrong accessor
+// does not compile, and a key never turns into a plain string by itself.
+template <class Key>
+concept ReadableAsFlag = requires(const SettingsStore& s, Key k) { s.getBool(k); };
+template <class Key>
+concept ReadableAsNumber = requires(const SettingsStore& s, Key k) { s.getInt(k); };
+template <class Key>
+concept WritableAsFlag = requires(SettingsStore& s, Key k) { s.setBool(k, true); };
+template <class Key>
+concept WritableAsNumber = requires(SettingsStore& s, Key k) { s.setInt(k, 1); };
+static_assert(ReadableAsNumber<eng::IntKey> && WritableAsNumber<eng::IntKey>);
+static_assert(!ReadableAsFlag<eng::IntKey> && !WritableAsFlag<eng::IntKey>);
+static_assert(ReadableAsFlag<eng::BoolKey> && WritableAsFlag<eng::BoolKey>);
+static_assert(!ReadableAsNumber<eng::BoolKey> && !WritableAsNumber<eng::BoolKey>);
+static_assert(!ReadableAsFlag<eng::RemoveOnlyKey> && !ReadableAsNumber<eng::RemoveOnlyKey>);
+static_assert(!std::is_convertible_v<eng::IntKey, std::string> && !std::is_convertible_v<eng::IntKey, const char*>);
+static_assert(!std::is_convertible_v<eng::IntKey, eng::BoolKey> && !std::is_convertible_v<const char*, eng::IntKey>);
+
+TEST_F(SettingsStoreTest, TypedKeysAreTheSameEntriesAsTheirNames) {
+  constexpr eng::IntKey money{"money"};
+  constexpr eng::BoolKey noAds{"NoADS"};
+  constexpr eng::RemoveOnlyKey old{"old"};
+  ASSERT_TRUE(store().open(file()));
+  store().setInt(money, 120);
+  store().setBool(noAds, true);
+  store().setInt("old", 3);
+  EXPECT_EQ(store().getInt("money"), 120);
+  EXPECT_TRUE(store().getBool("NoADS"));
+  store().setInt("money", 130);
+  EXPECT_EQ(store().getInt(money), 130);
+  auto all = store().all();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].key, "NoADS");
+  EXPECT_TRUE(all[0].isBool) << "a bool key is stored as a bool";
+  EXPECT_FALSE(all[1].isBool) << "an int key is stored as an int";
+  EXPECT_TRUE(store().has(old));
+  store().remove(old);
+  store().remove(money);
+  EXPECT_FALSE(store().has(old));
+  EXPECT_FALSE(store().has(money));
+  EXPECT_TRUE(store().has(noAds));
 }
 
 TEST_F(SettingsStoreTest, KeysAreDataNotSql) {
