@@ -1,7 +1,5 @@
 #include "shell/RuntimeParam.h"
 
-#include <new>
-
 #include "audio/AudioEngine.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
@@ -26,8 +24,7 @@ RuntimeParam* RuntimeParam::getInstance() {
 
 void RuntimeParam::resetForTests() {
   RuntimeParam* rp = getInstance();
-  rp->RuntimeParam::~RuntimeParam();
-  new (rp) RuntimeParam();
+  forEachField([rp](const auto& field) { rp->*field.member = field.initial; });
 }
 
 bool RuntimeParam::getCanShowATT() {
@@ -42,19 +39,20 @@ void RuntimeParam::overRefreshParam() {
   eng::FileUtils& files = eng::FileUtils::instance();
   eng::SettingsStore& store = eng::SettingsStore::instance();
   // A missing board file is fine: removal is attempted, its result ignored.
+  // The tile bounds go back to their initial values (7 and 1).
   if (gameMode == 0) {
     files.removeFile(files.writablePath() + kClassicBoardFile);
     store.setInt(kKeyScore, 0);
-    classicMaxNumber = 7;
-    classicMinNumber = 1;
+    resetField(&RuntimeParam::classicMaxNumber);
+    resetField(&RuntimeParam::classicMinNumber);
     store.setInt(kKeyRollbackUseCount, 0);
     store.setInt(kKeyChuiziUseCount, 0);
     store.setBool(kKeyReplayGeneral, false);
   } else if (gameMode == 1) {
     files.removeFile(files.writablePath() + kSingleBoardFile);
     store.setInt(kKeyScoreSingle, 0);
-    singleMaxNumber = 7;
-    singleMinNumber = 1;
+    resetField(&RuntimeParam::singleMaxNumber);
+    resetField(&RuntimeParam::singleMinNumber);
     store.setInt(kKeyRollbackUseCountSingle, 0);
     store.setInt(kKeyDeleteUseCount, 0);
     store.setBool(kKeyReplaySingle, false);

@@ -1,6 +1,74 @@
 #pragma once
 #include <array>
 #include <string>
+#include <type_traits>
+
+// The run-time parameters, one line each: type, name and initial value, in
+// declaration order. This one list declares RuntimeParam's fields and is the
+// table that their initial values, the resets and the runner's dump read, so
+// a field added here is in all of them. `gameMode` is 0 for classic, 1 for
+// the second mode. The open flags (beforeOverOpen to tutorialOpen, with
+// classicRunning and singleRunning) are set by a popup's constructor and
+// cleared by its destructor; a popup whose flag someone else cleared closes
+// itself on its next frame.
+// clang-format off
+#define RUNTIME_PARAM_FIELDS(FIELD)                                                   \
+  FIELD(bool, canShowATT, false)                                                      \
+  FIELD(bool, dailyClosed, false)                                                     \
+  FIELD(bool, dailyShown, false)                                                      \
+  FIELD(bool, refreshCoinLabel, false)                                                \
+  FIELD(bool, firstGameAfterTutorial, false)                                          \
+  FIELD(bool, dailyClosedInFirstGame, false)                                          \
+  FIELD(bool, notificationsScheduled, false)                                          \
+  FIELD(bool, buttonsEnabled, true)                                                   \
+  FIELD(bool, coinsGiftVideoWatched, false)                                           \
+  FIELD(int, gameMode, 0)                                                             \
+  FIELD(int, rewardPurpose, 0)                                                        \
+  FIELD(int, chosenGiftBox, 0)                                                        \
+  FIELD(PackCounts, coinPackPending, PackCounts{})                                    \
+  FIELD(bool, closeGameLayer, false)                                                  \
+  FIELD(bool, waitingForAd, false)                                                    \
+  FIELD(bool, beforeOverRewardDone, false)                                            \
+  FIELD(bool, coinsGiftDoublePending, false)                                          \
+  FIELD(int, coinsGiftAmount, 0)                                                      \
+  FIELD(bool, overDoublePending, false)                                               \
+  FIELD(int, gameCoins, 0)                                                            \
+  FIELD(int, giftBoxReward, 0)                                                        \
+  FIELD(bool, giftAddMoneyEffect, false)                                              \
+  FIELD(bool, giftBoxRewardPending, false)                                            \
+  FIELD(bool, storeVideoRewardPending, false)                                         \
+  FIELD(int, storeVideoReward, 100)                                                   \
+  FIELD(PriceTexts, productPrices,                                                    \
+        (PriceTexts{"$0.99", "$2.99", "$4.99", "$9.99", "$16.99", "$2.99", "$1.99"})) \
+  FIELD(bool, firstMainSceneInit, true)                                               \
+  FIELD(int, classicMaxNumber, 7)                                                     \
+  FIELD(int, classicMinNumber, 1)                                                     \
+  FIELD(int, singleMaxNumber, 7)                                                      \
+  FIELD(int, singleMinNumber, 1)                                                      \
+  FIELD(int, classicFinalScore, 0)                                                    \
+  FIELD(int, classicLaunchBest, 0)                                                    \
+  FIELD(int, singleFinalScore, 0)                                                     \
+  FIELD(int, singleLaunchBest, 0)                                                     \
+  FIELD(bool, beforeOverOpen, false)                                                  \
+  FIELD(bool, coinGift1Open, false)                                                   \
+  FIELD(bool, coinGift2Open, false)                                                   \
+  FIELD(bool, coinsGiftOpen, false)                                                   \
+  FIELD(bool, dailyOpen, false)                                                       \
+  FIELD(bool, gameCenterOpen, false)                                                  \
+  FIELD(bool, classicRunning, false)                                                  \
+  FIELD(bool, helpPageOpen, false)                                                    \
+  FIELD(bool, homeOpen, false)                                                        \
+  FIELD(bool, overOpen, false)                                                        \
+  FIELD(bool, pauseOpen, false)                                                       \
+  FIELD(bool, rateOpen, false)                                                        \
+  FIELD(bool, setOpen, false)                                                         \
+  FIELD(bool, storeOpen, false)                                                       \
+  FIELD(bool, waitAdOpen, false)                                                      \
+  FIELD(bool, singleRunning, false)                                                   \
+  FIELD(bool, lockOpen, false)                                                        \
+  FIELD(bool, tutorialOpen, false)                                                    \
+  FIELD(bool, gameInputEnabled, true)
+// clang-format on
 
 // The process-wide run-time parameters: what must outlive one screen but not
 // a restart. Figures of the game in progress, rewards waiting to be credited,
@@ -77,73 +145,53 @@ class RuntimeParam {
   static void playDeleteEffect();
   static void playOpenGiftBoxEffect();
 
+  // Bought coin packs of 1000, 4000, 8000, 20000 and 40000 coins whose
+  // arrival effect has not been shown yet (coinPackPending), one count per
+  // pack. The purchase callback adds the coins to "money" at once and raises
+  // the count; the count only drives display (coin flight, label refresh) and
+  // is lowered by whoever shows it. A count rather than a flag: two purchases
+  // of the same pack before the next frame are two purchases.
+  using PackCounts = std::array<int, 5>;
+  // Display prices (productPrices) of the coin packs 1000, 4000, 8000, 20000,
+  // 40000, double coins and no ads.
+  using PriceTexts = std::array<std::string, 7>;
+
   static constexpr const char* kBgMusicFile = "Ogg/bgm.ogg";
   static constexpr const char* kClassicBoardFile = "data.txt";
   static constexpr const char* kSingleBoardFile = "single.txt";
 
-  bool canShowATT = false;
-  bool dailyClosed = false;
-  bool dailyShown = false;
-  bool refreshCoinLabel = false;
-  bool firstGameAfterTutorial = false;
-  bool dailyClosedInFirstGame = false;
-  bool notificationsScheduled = false;
-  bool buttonsEnabled = true;
-  bool coinsGiftVideoWatched = false;
-  int gameMode = 0;  // 0 classic, 1 second mode
-  int rewardPurpose = 0;
-  int chosenGiftBox = 0;
-  // Bought coin packs of 1000, 4000, 8000, 20000 and 40000 coins whose
-  // arrival effect has not been shown yet, one count per pack. The purchase
-  // callback adds the coins to "money" at once and raises the count; the
-  // count only drives display (coin flight, label refresh) and is lowered by
-  // whoever shows it. A count rather than a flag: two purchases of the same
-  // pack before the next frame are two purchases.
-  std::array<int, 5> coinPackPending{};
-  bool closeGameLayer = false;
-  bool waitingForAd = false;
-  bool beforeOverRewardDone = false;
-  bool coinsGiftDoublePending = false;
-  int coinsGiftAmount = 0;
-  bool overDoublePending = false;
-  int gameCoins = 0;
-  int giftBoxReward = 0;
-  bool giftAddMoneyEffect = false;
-  bool giftBoxRewardPending = false;
-  bool storeVideoRewardPending = false;
-  int storeVideoReward = 100;
-  // Coin packs 1000, 4000, 8000, 20000, 40000, double coins, no ads.
-  std::array<std::string, 7> productPrices{"$0.99", "$2.99", "$4.99", "$9.99", "$16.99", "$2.99", "$1.99"};
-  bool firstMainSceneInit = true;
-  int classicMaxNumber = 7;
-  int classicMinNumber = 1;
-  int singleMaxNumber = 7;
-  int singleMinNumber = 1;
-  int classicFinalScore = 0;
-  int classicLaunchBest = 0;
-  int singleFinalScore = 0;
-  int singleLaunchBest = 0;
-  // Open flags: set by a popup's constructor, cleared by its destructor; a
-  // popup whose flag someone else cleared closes itself on its next frame.
-  bool beforeOverOpen = false;
-  bool coinGift1Open = false;
-  bool coinGift2Open = false;
-  bool coinsGiftOpen = false;
-  bool dailyOpen = false;
-  bool gameCenterOpen = false;
-  bool classicRunning = false;
-  bool helpPageOpen = false;
-  bool homeOpen = false;
-  bool overOpen = false;
-  bool pauseOpen = false;
-  bool rateOpen = false;
-  bool setOpen = false;
-  bool storeOpen = false;
-  bool waitAdOpen = false;
-  bool singleRunning = false;
-  bool lockOpen = false;
-  bool tutorialOpen = false;
-  bool gameInputEnabled = true;
+  // The fields, declared by the list above.
+#define RUNTIME_PARAM_DECLARE(type, name, initial) type name = initial;
+  RUNTIME_PARAM_FIELDS(RUNTIME_PARAM_DECLARE)
+#undef RUNTIME_PARAM_DECLARE
+
+  // One field of the list: its name, where it lives and its initial value.
+  template <class T>
+  struct Field {
+    const char* name;
+    T RuntimeParam::*member;
+    T initial;
+  };
+
+  // Calls visit(Field<T>) for every field, in declaration order. The initial
+  // values, resetForTests, overRefreshParam's bounds and the runner's dump
+  // all read the fields this way.
+  template <class Visit>
+  static void forEachField(Visit&& visit) {
+#define RUNTIME_PARAM_VISIT(type, name, initial) visit(Field<type>{#name, &RuntimeParam::name, initial});
+    RUNTIME_PARAM_FIELDS(RUNTIME_PARAM_VISIT)
+#undef RUNTIME_PARAM_VISIT
+  }
+
+  // Puts one field back to its initial value.
+  template <class T>
+  void resetField(T RuntimeParam::*member) {
+    forEachField([this, member](const auto& field) {
+      if constexpr (std::is_same_v<decltype(field.member), T RuntimeParam::*>) {
+        if (field.member == member) this->*member = field.initial;
+      }
+    });
+  }
 
  protected:
   // Only getInstance() makes the one instance; tests derive to get a fresh one.

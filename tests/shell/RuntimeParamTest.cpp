@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioEngine.h"
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 #include "shell/Keys.h"
+#include "shell/RuntimeDump.h"
 #include "shell/RuntimeParam.h"
 
 namespace {
@@ -130,6 +135,72 @@ TEST_F(RuntimeParamTest, FieldsStartWithTheirInitialValues) {
   expectInitialValues(*p);
 }
 
+// A value unlike `v` for every type of field the table holds; a field of a
+// new type fails to compile here until it gets one.
+bool changed(bool v) {
+  return !v;
+}
+int changed(int v) {
+  return v + 17;
+}
+RuntimeParam::PackCounts changed(RuntimeParam::PackCounts v) {
+  for (int& n : v) n += 3;
+  return v;
+}
+RuntimeParam::PriceTexts changed(RuntimeParam::PriceTexts v) {
+  for (std::string& s : v) s += " changed";
+  return v;
+}
+
+// Built from the field table: every field is in the dump under its name with
+// its value of the moment, and resetForTests puts every one back.
+TEST_F(RuntimeParamTest, EveryFieldIsDumpedAndReset) {
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  RuntimeParam::resetForTests();
+  std::set<std::string> names;
+  RuntimeParam::forEachField([&](const auto& field) {
+    EXPECT_TRUE(names.insert(field.name).second) << "listed twice: " << field.name;
+    rp->*field.member = changed(field.initial);
+  });
+  const nlohmann::json changedDump = dumpRuntimeParam();
+  EXPECT_EQ(changedDump.size(), names.size()) << "the dump holds the fields and nothing else";
+  RuntimeParam::resetForTests();
+  const nlohmann::json resetDump = dumpRuntimeParam();
+  RuntimeParam::forEachField([&](const auto& field) {
+    SCOPED_TRACE(field.name);
+    EXPECT_EQ(changedDump.value(field.name, nlohmann::json()), nlohmann::json(changed(field.initial)));
+    EXPECT_EQ(rp->*field.member, field.initial);
+    EXPECT_EQ(resetDump.value(field.name, nlohmann::json()), nlohmann::json(field.initial));
+  });
+}
+
+// What a fresh start dumps for a few fields, written out apart from the
+// table, and the table's order at both ends.
+TEST_F(RuntimeParamTest, TableHoldsTheGamesInitialValuesInDeclarationOrder) {
+  RuntimeParam::resetForTests();
+  const nlohmann::json d = dumpRuntimeParam();
+  const std::pair<const char*, nlohmann::json> expected[] = {
+      {"canShowATT", false},
+      {"buttonsEnabled", true},
+      {"gameMode", 0},
+      {"storeVideoReward", 100},
+      {"firstMainSceneInit", true},
+      {"classicMaxNumber", 7},
+      {"singleMinNumber", 1},
+      {"coinPackPending", {0, 0, 0, 0, 0}},
+      {"productPrices", {"$0.99", "$2.99", "$4.99", "$9.99", "$16.99", "$2.99", "$1.99"}},
+      {"tutorialOpen", false},
+      {"gameInputEnabled", true},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(d.value(name, nlohmann::json()), value) << name;
+
+  std::vector<std::string> order;
+  RuntimeParam::forEachField([&](const auto& field) { order.emplace_back(field.name); });
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "canShowATT");
+  EXPECT_EQ(order.back(), "gameInputEnabled");
+}
+
 TEST_F(RuntimeParamTest, OneInstanceAndTheTrackingFlagAccessors) {
   RuntimeParam* a = RuntimeParam::getInstance();
   EXPECT_EQ(a, RuntimeParam::getInstance());
@@ -175,10 +246,10 @@ TEST_F(RuntimeParamTest, OverRefreshParamResetsOnlyTheCurrentMode) {
     int gameMode;
     const char* boardFile;
     const char* otherBoardFile;
-    std::vector<const char*> intKeys;       // set to 0
-    const char* replayKey;                  // set to false
-    std::vector<const char*> otherIntKeys;  // untouched
-    const char* otherReplayKey;
+    std::vector<eng::IntKey> intKeys;       // set to 0
+    eng::BoolKey replayKey;                 // set to false
+    std::vector<eng::IntKey> otherIntKeys;  // untouched
+    eng::BoolKey otherReplayKey;
   } modes[] = {
       {0,
        "data.txt",
@@ -204,8 +275,8 @@ TEST_F(RuntimeParamTest, OverRefreshParamResetsOnlyTheCurrentMode) {
     dir_.put("data.txt", "[]");
     dir_.put("single.txt", "[]");
     int v = 11;
-    for (const char* k : m.intKeys) store().setInt(k, v++);
-    for (const char* k : m.otherIntKeys) store().setInt(k, v++);
+    for (eng::IntKey k : m.intKeys) store().setInt(k, v++);
+    for (eng::IntKey k : m.otherIntKeys) store().setInt(k, v++);
     store().setBool(m.replayKey, true);
     store().setBool(m.otherReplayKey, true);
     store().setInt(kKeyMaxScore, 900);
@@ -215,12 +286,12 @@ TEST_F(RuntimeParamTest, OverRefreshParamResetsOnlyTheCurrentMode) {
 
     EXPECT_FALSE(std::filesystem::exists(dir_ / m.boardFile));
     EXPECT_TRUE(std::filesystem::exists(dir_ / m.otherBoardFile));
-    for (const char* k : m.intKeys) {
-      EXPECT_TRUE(store().has(k)) << k;
-      EXPECT_EQ(store().getInt(k), 0) << k;
+    for (eng::IntKey k : m.intKeys) {
+      EXPECT_TRUE(store().has(k)) << k.name();
+      EXPECT_EQ(store().getInt(k), 0) << k.name();
     }
     v = 11 + static_cast<int>(m.intKeys.size());
-    for (const char* k : m.otherIntKeys) EXPECT_EQ(store().getInt(k), v++) << k;
+    for (eng::IntKey k : m.otherIntKeys) EXPECT_EQ(store().getInt(k), v++) << k.name();
     EXPECT_FALSE(store().getBool(m.replayKey));
     EXPECT_TRUE(store().has(m.replayKey));
     EXPECT_TRUE(store().getBool(m.otherReplayKey));
