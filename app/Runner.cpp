@@ -75,7 +75,9 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   std::string error;
   if (!driver.run(steps, &error)) {
     std::fprintf(stderr, "tessary: %s\n", error.c_str());
-    return 1;
+    // A step that names what is not there is a bad line, like one that does
+    // not parse.
+    return driver.failure() == eng::testing::Driver::Failure::BadLine ? 2 : 1;
   }
   if (o.script.empty()) {
     // No script: run until the app ends itself.

@@ -14,6 +14,7 @@
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "ui/Widget.h"
 
 namespace eng::testing {
 namespace {
@@ -45,6 +46,20 @@ nlohmann::json dumpNode(const Node* n) {
     j["children"] = std::move(arr);
   }
   return j;
+}
+
+// The last match in drawing order: children below z 0 draw before their
+// parent, the rest after it.
+void findTopmost(Node* n, const std::string& name, Node** found) {
+  if (!n->isVisible()) return;
+  const auto& kids = n->getChildren();
+  std::size_t k = 0;
+  for (; k < kids.size() && kids[k]->getLocalZOrder() < 0; ++k) findTopmost(kids[k], name, found);
+  if (n->getName() == name) {
+    auto* widget = dynamic_cast<ui::Widget*>(n);
+    if (widget && widget->isTouchEnabled()) *found = n;
+  }
+  for (; k < kids.size(); ++k) findTopmost(kids[k], name, found);
 }
 
 // Text files are shown whole; anything with a NUL or invalid UTF-8 is
@@ -83,6 +98,21 @@ void Driver::tap(float x, float y) {
   frames(1);
   d.touchEnded({x, y});
   frames(1);
+}
+
+Node* Driver::findTappable(const std::string& name) {
+  Node* found = nullptr;
+  if (Scene* scene = Director::instance().getRunningScene()) findTopmost(scene, name, &found);
+  return found;
+}
+
+bool Driver::tapNode(const std::string& name) {
+  Node* node = findTappable(name);
+  if (!node) return false;
+  const Size s = node->getContentSize();
+  const Vec2 centre = node->convertToWorldSpace({s.width / 2, s.height / 2});
+  tap(centre.x, centre.y);
+  return true;
 }
 
 void Driver::drag(float x1, float y1, float x2, float y2, float seconds) {
@@ -183,6 +213,12 @@ bool Driver::dumpToFile(const std::string& path) {
 }
 
 bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
+  failure_ = Failure::None;
+  auto fail = [&](Failure how, const ScriptStep& s, const std::string& message) {
+    failure_ = how;
+    if (error) *error = "line " + std::to_string(s.line) + ": " + message;
+    return false;
+  };
   for (const ScriptStep& s : steps) {
     if (quit_) break;
     switch (s.kind) {
@@ -191,6 +227,9 @@ bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
         break;
       case ScriptStep::Kind::Tap:
         tap(s.x1, s.y1);
+        break;
+      case ScriptStep::Kind::TapNode:
+        if (!tapNode(s.name)) return fail(Failure::BadLine, s, "no shown, touch-enabled node named '" + s.name + "'");
         break;
       case ScriptStep::Kind::Drag:
         drag(s.x1, s.y1, s.x2, s.y2, s.seconds);
@@ -205,16 +244,10 @@ bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
         foreground();
         break;
       case ScriptStep::Kind::Shot:
-        if (!shot(s.path)) {
-          if (error) *error = "line " + std::to_string(s.line) + ": cannot write picture '" + s.path + "'";
-          return false;
-        }
+        if (!shot(s.path)) return fail(Failure::Output, s, "cannot write picture '" + s.path + "'");
         break;
       case ScriptStep::Kind::Dump:
-        if (!dumpToFile(s.path)) {
-          if (error) *error = "line " + std::to_string(s.line) + ": cannot write dump '" + s.path + "'";
-          return false;
-        }
+        if (!dumpToFile(s.path)) return fail(Failure::Output, s, "cannot write dump '" + s.path + "'");
         break;
       case ScriptStep::Kind::Quit:
         quit_ = true;

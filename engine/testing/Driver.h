@@ -7,6 +7,10 @@
 
 #include "testing/Script.h"
 
+namespace eng {
+class Node;
+}
+
 namespace eng::testing {
 
 // Drives the running app frame by frame without a window: fixed 1/60 s
@@ -22,6 +26,12 @@ class Driver {
   void frames(int count);
   // Finger down, one frame, finger up, one frame.
   void tap(float x, float y);
+  // Taps the centre of the topmost node called `name` that is shown (it and
+  // every ancestor visible) and takes touches; false, tapping nothing, when
+  // there is none.
+  bool tapNode(const std::string& name);
+  // That node (topmost: drawn last), or null.
+  [[nodiscard]] static Node* findTappable(const std::string& name);
   // Finger down at (x1, y1), moves every frame to (x2, y2) over `seconds`,
   // up at the end; one frame after each event.
   void drag(float x1, float y1, float x2, float y2, float seconds);
@@ -36,9 +46,16 @@ class Driver {
   [[nodiscard]] nlohmann::json dump();
   bool dumpToFile(const std::string& path);
 
-  // Runs parsed steps; stops at `quit`. Returns false (with a message) when a
-  // step fails (a shot or dump that cannot be written).
+  // How a run of steps ended.
+  enum class Failure {
+    None,
+    Output,   // a shot or dump could not be written
+    BadLine,  // a step that cannot be carried out (a tap on a node not there)
+  };
+  // Runs parsed steps; stops at `quit`. Returns false (with a message naming
+  // the line) when a step fails; failure() then says how.
   bool run(const std::vector<ScriptStep>& steps, std::string* error);
+  [[nodiscard]] Failure failure() const { return failure_; }
   [[nodiscard]] bool quitRequested() const { return quit_; }
 
   void setShooter(std::function<bool(const std::string&)> shooter) { shooter_ = std::move(shooter); }
@@ -52,6 +69,7 @@ class Driver {
   std::function<bool(const std::string&)> shooter_;
   std::map<std::string, std::function<nlohmann::json()>> sections_;
   bool quit_ = false;
+  Failure failure_ = Failure::None;
 };
 
 }  // namespace eng::testing

@@ -71,8 +71,14 @@ std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, Script
       if (w.size() != 2) return fail("wait takes one number of seconds");
       if (!parseSeconds(w[1], &s.seconds)) return fail(secondsProblem(w[1]));
       s.kind = ScriptStep::Kind::Wait;
+    } else if (op == "tap" && w.size() == 2) {
+      // A node by name; a lone number is a tap missing its Y.
+      float unused = 0;
+      if (parseNumber(w[1], &unused)) return fail("tap takes X Y or a node NAME");
+      s.kind = ScriptStep::Kind::TapNode;
+      s.name = w[1];
     } else if (op == "tap") {
-      if (w.size() != 3) return fail("tap takes X Y");
+      if (w.size() != 3) return fail("tap takes X Y or a node NAME");
       float* o[] = {&s.x1, &s.y1};
       if (!numbers(1, 2, o)) return fail("bad coordinate in tap");
       s.kind = ScriptStep::Kind::Tap;

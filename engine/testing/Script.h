@@ -8,12 +8,13 @@ namespace eng::testing {
 
 // One step of a headless script. Coordinates are design units.
 struct ScriptStep {
-  enum class Kind { Wait, Tap, Drag, KeyBack, Background, Foreground, Shot, Dump, Quit };
+  enum class Kind { Wait, Tap, TapNode, Drag, KeyBack, Background, Foreground, Shot, Dump, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   float seconds = 0;  // wait, drag (duration)
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string path;  // shot, dump
+  std::string name;  // tap NAME
 };
 
 struct ScriptError {
@@ -26,10 +27,12 @@ struct ScriptError {
 inline constexpr float kMaxStepSeconds = 3600.0f;
 
 // Parses a script: one step a line, `#` starts a comment, blank lines are
-// skipped. Steps: wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 [SECONDS] |
-// key back | background | foreground | shot FILE.png | dump FILE.json | quit.
-// Durations must be finite, at least 0 and at most kMaxStepSeconds. The first
-// bad line is reported with its number.
+// skipped. Steps: wait SECONDS | tap X Y | tap NAME | drag X1 Y1 X2 Y2
+// [SECONDS] | key back | background | foreground | shot FILE.png |
+// dump FILE.json | quit. `tap NAME` names a node (a word that is not a
+// number); the driver finds it when the step runs. Durations must be
+// finite, at least 0 and at most kMaxStepSeconds. The first bad line is
+// reported with its number.
 [[nodiscard]] std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, ScriptError* error);
 
 }  // namespace eng::testing

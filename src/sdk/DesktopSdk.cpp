@@ -283,6 +283,10 @@ DesktopSdk::~DesktopSdk() {
     d->setAnswerCallback({});
     d->removeFromParent();
   }
+  if (privacy_) {
+    privacy_->setChoiceCallback({});
+    privacy_->removeFromParent();
+  }
 }
 
 double DesktopSdk::now() const {
@@ -412,8 +416,55 @@ eng::JavaValue DesktopSdk::dispatchSdk(const eng::JavaCall& call, eng::JavaType 
 }
 
 eng::JavaValue DesktopSdk::dispatchWebTool(const eng::JavaCall& call) {
-  if (call.method == "openPrivacyWeb") open("privacy web tool", stringArg(call, 3));
+  if (call.method == "openPrivacyWeb") {
+    showPrivacyTool(stringArg(call, 3));
+  } else if (call.method == "closeHtml") {
+    closePrivacyTool();
+  }
   return {};
+}
+
+// ---------------------------------------------------------------- privacy tool
+
+void DesktopSdk::showPrivacyTool(const std::string& pageUrl) {
+  eng::logf("desktop sdk: privacy web tool: %s", pageUrl.substr(0, 300).c_str());
+  // One web view at a time, as on the phone: opening again shows the same.
+  if (privacy_ && privacy_->getParent()) return;
+  eng::Scene* scene = eng::Director::instance().getRunningScene();
+  const std::vector<eng::StandInChoices::Choice> choices{
+      {"btn_deleteData", "Delete my data", {170, 70, 60}},
+      {"btn_privacyEmail", "E-mail about privacy", {70, 120, 150}},
+      {"btn_cancel", "Close", {120, 110, 100}},
+  };
+  eng::StandInChoices* tool =
+      scene ? eng::StandInChoices::create("Privacy", pageUrl.substr(0, 60), choices, kFont) : nullptr;
+  if (!tool) return;
+  tool->setName("platformPrivacy");
+  // The web page's links report through the tool's native methods, which
+  // the phone calls from a later frame; the page stays open until the player
+  // closes it or the game calls closeHtml.
+  tool->setChoiceCallback([this](const std::string& name) {
+    if (name == "btn_deleteData") {
+      later("privacy tool: delete data", [] {
+        if (deletePlayerDataCallBack) deletePlayerDataCallBack("");
+      });
+    } else if (name == "btn_privacyEmail") {
+      later("privacy tool: e-mail", [] {
+        if (openEmailCallBack) openEmailCallBack("");
+      });
+    } else {
+      closePrivacyTool();
+    }
+  });
+  scene->addChild(tool, kOverlayZ);
+  privacy_ = tool;
+}
+
+void DesktopSdk::closePrivacyTool() {
+  if (!privacy_) return;
+  eng::RefPtr<eng::StandInChoices> keep = privacy_;
+  privacy_.reset();
+  keep->removeFromParent();
 }
 
 // ---------------------------------------------------------------- start and copy
@@ -667,6 +718,7 @@ nlohmann::json DesktopSdk::takeStateJson() {
   out["consent"] = consent_;
   out["showing"] = adKind_ == AdKind::Video ? "rewardedVideo" : adKind_ == AdKind::Interstitial ? "interstitial" : "";
   out["purchaseDialogs"] = dialogs_.size();
+  out["privacyTool"] = privacyTool() != nullptr;
   out["pendingReports"] = pending_.size();
   out["urls"] = urlsSinceTake_;
   urlsSinceTake_.clear();

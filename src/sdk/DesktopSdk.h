@@ -94,6 +94,10 @@ class DesktopSdk final : public eng::JavaBridge {
   [[nodiscard]] eng::SimulatedAdOverlay* currentAd() const;
   // The purchase dialogs on screen, oldest first.
   [[nodiscard]] std::vector<eng::StandInDialog*> purchaseDialogs() const;
+  // The privacy web tool on screen ("platformPrivacy"), or null.
+  [[nodiscard]] eng::StandInChoices* privacyTool() const {
+    return privacy_ && privacy_->getParent() ? privacy_.get() : nullptr;
+  }
   [[nodiscard]] const std::vector<std::string>& openedUrls() const { return urls_; }
   [[nodiscard]] std::size_t pendingReports() const { return pending_.size(); }
   [[nodiscard]] const DesktopSdkOptions& options() const { return options_; }
@@ -127,6 +131,8 @@ class DesktopSdk final : public eng::JavaBridge {
   void reportPurchase(const std::string& productId, bool made);
   void prices(const std::vector<std::string>& ids);
   void open(const std::string& what, const std::string& url);
+  void showPrivacyTool(const std::string& pageUrl);
+  void closePrivacyTool();
   void loadState();
   void saveState();
 
@@ -138,6 +144,7 @@ class DesktopSdk final : public eng::JavaBridge {
   eng::RefPtr<eng::SimulatedAdOverlay> ad_;
   AdKind adKind_ = AdKind::None;
   eng::RefVector<eng::StandInDialog> dialogs_;
+  eng::RefPtr<eng::StandInChoices> privacy_;
   std::vector<std::string> urls_;
   std::vector<std::string> urlsSinceTake_;
   bool started_ = false;

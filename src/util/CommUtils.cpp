@@ -237,8 +237,7 @@ std::vector<int> CommUtils::numberRollSteps(int start, int count) {
   return values;
 }
 
-eng::Action* CommUtils::addNumberAction(int start, int count, float duration, eng::ui::Text* text,
-                                        eng::Node* host) {
+eng::Action* CommUtils::addNumberAction(int start, int count, float duration, eng::ui::Text* text, eng::Node* host) {
   if (!text) return nullptr;
   if (!host) host = text;
   const std::vector<int> values = numberRollSteps(start, count);

@@ -26,6 +26,7 @@
 #include "sdk/AttLayer.h"
 #include "sdk/DesktopSdk.h"
 #include "sdk/MySdkTool.h"
+#include "sdk/PrivacyWebTool.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/gdprLayer.h"
 #include "shell/AppDelegate.h"
@@ -483,6 +484,73 @@ TEST_F(StandInFixture, SharingMailRatingAndSocialPagesOpenTheirAddress) {
     ASSERT_EQ(sdk_->openedUrls().size(), before + 1);
     EXPECT_EQ(sdk_->openedUrls().back().rfind(c.prefix, 0), 0u) << sdk_->openedUrls().back();
   }
+}
+
+// ---------------------------------------------------------------- privacy tool
+
+// What the privacy tool's handlers received, and on which frame.
+std::vector<std::string> g_privacyReports;
+void recordDelete(const char*) {
+  g_privacyReports.push_back("delete@" + std::to_string(eng::Director::instance().getTotalFrames()));
+}
+void recordEmail(const char*) {
+  g_privacyReports.push_back("email@" + std::to_string(eng::Director::instance().getTotalFrames()));
+}
+
+TEST_F(StandInFixture, PrivacyToolIsADialogWhoseLinksReportFromALaterFrame) {
+  launchPlaying();
+  g_privacyReports.clear();
+  setDeletePlayerDataCallBack(recordDelete);
+  setOpenEmailCallBack(recordEmail);
+  openPrivacyWeb("#", "1", "#", sdkconfig::kPrivacyPageUrl);
+  openPrivacyWeb("#", "1", "#", sdkconfig::kPrivacyPageUrl);
+  eng::Scene* scene = eng::Director::instance().getRunningScene();
+  EXPECT_EQ(countType(scene, "StandInChoices"), 1) << "one web view at a time";
+  eng::Node* tool = findByName(scene, "platformPrivacy");
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(sdk_->privacyTool(), tool);
+  EXPECT_TRUE(sdk_->takeStateJson()["privacyTool"].get<bool>());
+
+  for (const char* link : {"btn_privacyEmail", "btn_deleteData"}) {
+    SCOPED_TRACE(link);
+    const auto pressedAt = eng::Director::instance().getTotalFrames();
+    press(findByName(tool, link));
+    EXPECT_TRUE(g_privacyReports.empty() ||
+                g_privacyReports.back().find(std::to_string(pressedAt)) == std::string::npos);
+    frame();
+    frame();
+    ASSERT_FALSE(g_privacyReports.empty());
+    EXPECT_GT(std::stoul(g_privacyReports.back().substr(g_privacyReports.back().find('@') + 1)), pressedAt)
+        << "reported from a later frame";
+    EXPECT_EQ(sdk_->privacyTool(), tool) << "the page stays open";
+  }
+  EXPECT_EQ(g_privacyReports.size(), 2u);
+  EXPECT_EQ(g_privacyReports[0].rfind("email@", 0), 0u);
+  EXPECT_EQ(g_privacyReports[1].rfind("delete@", 0), 0u);
+
+  // The game closes it.
+  closeHtml();
+  EXPECT_EQ(sdk_->privacyTool(), nullptr);
+  EXPECT_EQ(findByName(scene, "platformPrivacy"), nullptr);
+  closeHtml();
+
+  // The player closes it; nothing is reported.
+  openPrivacyWeb("#", "0", "#", sdkconfig::kPrivacyPageUrl);
+  press(findByName(scene, "btn_cancel"));
+  frame();
+  frame();
+  EXPECT_EQ(findByName(scene, "platformPrivacy"), nullptr);
+  EXPECT_EQ(g_privacyReports.size(), 2u);
+
+  // Links pressed with no handler set report nothing and break nothing.
+  setDeletePlayerDataCallBack(nullptr);
+  setOpenEmailCallBack(nullptr);
+  openPrivacyWeb("#", "0", "#", "");
+  press(findByName(scene, "btn_deleteData"));
+  frame();
+  frame();
+  EXPECT_EQ(g_privacyReports.size(), 2u);
+  closeHtml();
 }
 
 // ---------------------------------------------------------------- share picture

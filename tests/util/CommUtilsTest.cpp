@@ -45,16 +45,23 @@ TEST(CommUtilsText, StringToIntAndFloatReadTheLeadingNumber) {
   const struct {
     const char* text;
     int value;
-  } ints[] = {{"42", 42},         {"  42abc", 42},          {"\t\n-7", -7},          {"+3", 3},
-              {"abc", 0},         {"", 0},                  {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-              {"2147483647", INT_MAX}, {"999999999999999999999999", INT_MAX}};
+  } ints[] = {{"42", 42},
+              {"  42abc", 42},
+              {"\t\n-7", -7},
+              {"+3", 3},
+              {"abc", 0},
+              {"", 0},
+              {"99999999999", INT_MAX},
+              {"-99999999999", INT_MIN},
+              {"2147483647", INT_MAX},
+              {"999999999999999999999999", INT_MAX}};
   for (const auto& c : ints) EXPECT_EQ(CommUtils::stringToInt(c.text), c.value) << '"' << c.text << '"';
 
   const struct {
     const char* text;
     float value;
-  } floats[] = {{" 2.5x", 2.5f}, {"-0.25", -0.25f}, {"abc", 0.0f}, {"1e60", FLT_MAX}, {"-1e60", -FLT_MAX},
-                {"nan", 0.0f},   {"inf", 0.0f}};
+  } floats[] = {{" 2.5x", 2.5f},     {"-0.25", -0.25f}, {"abc", 0.0f}, {"1e60", FLT_MAX},
+                {"-1e60", -FLT_MAX}, {"nan", 0.0f},     {"inf", 0.0f}};
   for (const auto& c : floats) EXPECT_EQ(CommUtils::stringToFloat(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -64,10 +71,15 @@ TEST(CommUtilsText, InsertStringGoesAfterTheCharacterAtThePosition) {
     int position;
     const char* result;
   } cases[] = {
-      {"abcdef", 2, "abc-def"},  {"abcdef", 0, "a-bcdef"},  {"abcdef", 5, "abcdef-"},
-      {"abcdef", 6, "abcdef"},   // past the end: unchanged
-      {"abcdef", 99, "abcdef"},  {"abcdef", -1, "-abcdef"},  // -1: in front
-      {"abcdef", -2, "abcdef"},  {"abcdef", INT_MIN, "abcdef"}, {"", -1, "-"},
+      {"abcdef", 2, "abc-def"},
+      {"abcdef", 0, "a-bcdef"},
+      {"abcdef", 5, "abcdef-"},
+      {"abcdef", 6, "abcdef"},  // past the end: unchanged
+      {"abcdef", 99, "abcdef"},
+      {"abcdef", -1, "-abcdef"},  // -1: in front
+      {"abcdef", -2, "abcdef"},
+      {"abcdef", INT_MIN, "abcdef"},
+      {"", -1, "-"},
       {"", 0, ""},
   };
   for (const auto& c : cases)
@@ -96,8 +108,8 @@ TEST(CommUtilsText, PaddingFillsToTheWidthOnlyWhenShorter) {
     const char* left;
     const char* right;
   } cases[] = {
-      {"7", "0", 2, "07", "70"},       {"123", "0", 2, "123", "123"}, {"12", "0", 2, "12", "12"},
-      {"", "ab", 2, "abab", "abab"},   {"5", "0", 4, "0005", "5000"}, {"5", "0", -3, "5", "5"},
+      {"7", "0", 2, "07", "70"},     {"123", "0", 2, "123", "123"}, {"12", "0", 2, "12", "12"},
+      {"", "ab", 2, "abab", "abab"}, {"5", "0", 4, "0005", "5000"}, {"5", "0", -3, "5", "5"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CommUtils::paddingLeft(c.text, c.pad, c.width), c.left) << c.text << " " << c.width;
@@ -112,12 +124,8 @@ TEST(CommUtilsText, SplitDropsEmptyPieces) {
     const char* separators;
     Pieces pieces;
   } cases[] = {
-      {",a,,b,", ",", {"a", "b"}},
-      {"a;b,c", ";,", {"a", "b", "c"}},
-      {"", ",", {}},
-      {",,,", ",", {}},
-      {"abc", "", {"abc"}},
-      {"one two", " ", {"one", "two"}},
+      {",a,,b,", ",", {"a", "b"}}, {"a;b,c", ";,", {"a", "b", "c"}}, {"", ",", {}}, {",,,", ",", {}},
+      {"abc", "", {"abc"}},        {"one two", " ", {"one", "two"}},
   };
   for (const auto& c : cases) EXPECT_EQ(CommUtils::split(c.text, c.separators), c.pieces) << '"' << c.text << '"';
 }
@@ -128,9 +136,8 @@ TEST(CommUtilsTime, GetTimeShowsMinutesBelowAnHourAndHoursFromThere) {
   const struct {
     int seconds;
     const char* text;
-  } cases[] = {{59, "00:59"},      {61, "01:01"},       {0, "00:00"},          {3599, "59:59"},
-               {3600, "01:00:00"}, {3661, "01:01:01"},  {360000, "100:00:00"}, {-5, "00:00"},
-               {INT_MAX, "596523:14:07"}};
+  } cases[] = {{59, "00:59"},      {61, "01:01"},         {0, "00:00"},  {3599, "59:59"},          {3600, "01:00:00"},
+               {3661, "01:01:01"}, {360000, "100:00:00"}, {-5, "00:00"}, {INT_MAX, "596523:14:07"}};
   for (const auto& c : cases) EXPECT_EQ(CommUtils::getTime(c.seconds), c.text) << c.seconds;
 }
 
@@ -138,8 +145,8 @@ TEST(CommUtilsTime, ConvertSecondToMinuteRoundsUp) {
   const struct {
     const char* seconds;
     const char* minutes;
-  } cases[] = {{"61", "2"},   {"120", "2"}, {"0", "0"},     {"1", "1"},
-               {"59", "1"},   {"60", "1"},  {"abc", "0"},   {"2147483647", "35791395"},
+  } cases[] = {{"61", "2"},  {"120", "2"}, {"0", "0"},   {"1", "1"},
+               {"59", "1"},  {"60", "1"},  {"abc", "0"}, {"2147483647", "35791395"},
                {"-61", "-1"}};
   for (const auto& c : cases) EXPECT_EQ(CommUtils::convertSecondToMinute(c.seconds), c.minutes) << c.seconds;
 }
@@ -165,8 +172,8 @@ class CommUtilsClock : public ::testing::Test {
 TEST_F(CommUtilsClock, CurrentTimeTextLogsItsFieldsThenTheText) {
   at("2024-01-31 09:05:07");
   EXPECT_EQ(CommUtils::getcurrTime(), "20240131090507");
-  const std::vector<std::string> expected{"year = 2024", "month = 1", "day = 31", "hour = 9", "min = 5",
-                                          "20240131090507"};
+  const std::vector<std::string> expected{"year = 2024", "month = 1", "day = 31",
+                                          "hour = 9",    "min = 5",   "20240131090507"};
   EXPECT_EQ(log_, expected);
 }
 

@@ -161,4 +161,63 @@ void StandInDialog::answer(bool ok) {
   if (onAnswer_) onAnswer_(ok);
 }
 
+// ---------------------------------------------------------------- the choices
+
+StandInChoices* StandInChoices::create(const std::string& title, const std::string& message,
+                                       const std::vector<Choice>& choices, const std::string& fontFile) {
+  auto* dialog = new StandInChoices();
+  if (dialog->initChoices(title, message, choices, fontFile)) {
+    dialog->autorelease();
+    return dialog;
+  }
+  delete dialog;
+  return nullptr;
+}
+
+bool StandInChoices::initChoices(const std::string& title, const std::string& message,
+                                 const std::vector<Choice>& choices, const std::string& fontFile) {
+  if (choices.empty() || !ui::Layout::init()) return false;
+  const Size visible = Director::instance().getVisibleSize();
+  setContentSize(visible);
+  setBackGroundColorType(BackGroundColorType::SOLID);
+  setBackGroundColor({0, 0, 0});
+  setBackGroundColorOpacity(160);
+  setTouchEnabled(true);
+  setSwallowTouches(true);
+
+  // Controls of 640 x 140 every 170 units under the title and the message.
+  const float rowHeight = 170;
+  const Size boxSize{900, 400 + rowHeight * static_cast<float>(choices.size())};
+  ui::Layout* box = makePanel(boxSize, {240, 234, 222}, 255);
+  if (!box) return false;
+  box->setName("img_box");
+  box->setPosition({visible.width / 2, visible.height / 2});
+  addChild(box);
+  Label* titleLabel = makeText(box, title, fontFile, 64, {boxSize.width / 2, boxSize.height - 110}, "txt_title");
+  Label* messageLabel = makeText(box, message, fontFile, 40, {boxSize.width / 2, boxSize.height - 220}, "txt_message");
+  if (titleLabel) titleLabel->setTextColor({60, 40, 20, 255});
+  if (messageLabel) messageLabel->setTextColor({60, 40, 20, 255});
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const Choice& c = choices[i];
+    const float y = boxSize.height - 400 + rowHeight / 2 - rowHeight * static_cast<float>(i);
+    ui::Layout* control = makeControl(box, c.name, c.caption, fontFile, {640, 140}, {boxSize.width / 2, y}, c.color,
+                                      [this, name = c.name] { choose(name); });
+    if (!control) return false;
+    controls_.push_back(control);
+  }
+  return true;
+}
+
+ui::Layout* StandInChoices::control(const std::string& name) const {
+  for (ui::Layout* c : controls_)
+    if (c->getName() == name) return c;
+  return nullptr;
+}
+
+void StandInChoices::choose(const std::string& name) {
+  if (!control(name)) return;
+  RefPtr<StandInChoices> keep(this);
+  if (onChoice_) onChoice_(name);
+}
+
 }  // namespace eng

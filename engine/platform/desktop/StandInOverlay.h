@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scene/Label.h"
 #include "ui/Layout.h"
@@ -83,6 +84,43 @@ class StandInDialog : public ui::Layout {
   ui::Layout* cancel_ = nullptr;  // a child of the box
   bool answered_ = false;
   AnswerCallback onAnswer_;
+};
+
+// A modal list of named choices, stacked under a title and a message, over a
+// dimmed screen that swallows touches elsewhere. Unlike StandInDialog it may
+// report several choices in its life (a web page whose links stay open); it
+// goes only when its owner removes it. `name` of each choice is the control's
+// node name, which scripts tap.
+class StandInChoices : public ui::Layout {
+ public:
+  struct Choice {
+    std::string name;     // "btn_..."
+    std::string caption;  // what the control says
+    Color3B color;
+  };
+  using ChoiceCallback = std::function<void(const std::string& name)>;
+
+  // Null when a part fails or there is no choice.
+  static StandInChoices* create(const std::string& title, const std::string& message,
+                                const std::vector<Choice>& choices, const std::string& fontFile);
+
+  void setChoiceCallback(ChoiceCallback callback) { onChoice_ = std::move(callback); }
+  // The control of a choice, or null.
+  [[nodiscard]] ui::Layout* control(const std::string& name) const;
+  // Reports a choice as a tap on its control would (unknown names are ignored).
+  void choose(const std::string& name);
+
+  [[nodiscard]] const char* typeName() const override { return "StandInChoices"; }
+
+ protected:
+  StandInChoices() = default;
+
+ private:
+  bool initChoices(const std::string& title, const std::string& message, const std::vector<Choice>& choices,
+                   const std::string& fontFile);
+
+  std::vector<ui::Layout*> controls_;  // children of the box
+  ChoiceCallback onChoice_;
 };
 
 }  // namespace eng

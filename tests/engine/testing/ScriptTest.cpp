@@ -20,10 +20,11 @@ TEST(ScriptTest, ParsesEveryStep) {
       "foreground\n"
       "shot a.png\n"
       "dump b.json\n"
-      "quit",
+      "quit\n"
+      "tap btn_play",
       &error);
   ASSERT_TRUE(steps) << error.message;
-  ASSERT_EQ(steps->size(), 10u);
+  ASSERT_EQ(steps->size(), 11u);
   EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::Wait);
   EXPECT_FLOAT_EQ((*steps)[0].seconds, 1.5f);
   EXPECT_EQ((*steps)[0].line, 2);
@@ -37,6 +38,8 @@ TEST(ScriptTest, ParsesEveryStep) {
   EXPECT_EQ((*steps)[8].kind, ScriptStep::Kind::Dump);
   EXPECT_EQ((*steps)[9].kind, ScriptStep::Kind::Quit);
   EXPECT_EQ((*steps)[9].line, 12);
+  EXPECT_EQ((*steps)[10].kind, ScriptStep::Kind::TapNode);
+  EXPECT_EQ((*steps)[10].name, "btn_play");
 }
 
 TEST(ScriptTest, FirstBadLineIsNamed) {
@@ -45,15 +48,30 @@ TEST(ScriptTest, FirstBadLineIsNamed) {
     int line;
   };
   const Case cases[] = {
-      {"jump 1", 1},     {"wait 1\nwait x", 2},   {"wait 1 2", 1},
-      {"wait -0.5", 1},  {"wait nan", 1},         {"wait inf", 1},
-      {"tap 1", 1},      {"tap 1 2 3", 1},        {"tap 1e999 2", 1},
-      {"drag 1 2 3", 1}, {"drag 1 2 3 4 -1", 1},  {"key", 1},
-      {"key home", 1},   {"quit now", 1},         {"shot", 1},
-      {"dump a b", 1},   {"\n\n# c\nTAP 1 2", 4},
+      {"jump 1", 1},
+      {"wait 1\nwait x", 2},
+      {"wait 1 2", 1},
+      {"wait -0.5", 1},
+      {"wait nan", 1},
+      {"wait inf", 1},
+      {"tap 1", 1},
+      {"tap 1 2 3", 1},
+      {"tap -2.5", 1},
+      {"tap 1e999 2", 1},
+      {"drag 1 2 3", 1},
+      {"drag 1 2 3 4 -1", 1},
+      {"key", 1},
+      {"key home", 1},
+      {"quit now", 1},
+      {"shot", 1},
+      {"dump a b", 1},
+      {"\n\n# c\nTAP 1 2", 4},
       // Durations beyond the longest step, or too large for a float at all.
-      {"wait 3600.5", 1}, {"wait 1\nwait 1e6", 2}, {"wait 1e39", 1},
-      {"drag 1 2 3 4 4e7", 1}, {"drag 1 2 3 4 inf", 1},
+      {"wait 3600.5", 1},
+      {"wait 1\nwait 1e6", 2},
+      {"wait 1e39", 1},
+      {"drag 1 2 3 4 4e7", 1},
+      {"drag 1 2 3 4 inf", 1},
   };
   for (const Case& c : cases) {
     eng::testing::ScriptError error;
