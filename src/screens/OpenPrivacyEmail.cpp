@@ -1,0 +1,7 @@
+#include "screens/OpenPrivacyEmail.h"
+
+#include "sdk/MySdkTool.h"
+
+void OpenPrivacyEmail(const char*) {
+  MySdkTool::getMySdkTool()->myPricyEmail();
+}
