@@ -29,7 +29,7 @@ class DataResetFixture : public LiveScreenFixture {
     dir_.put(RuntimeParam::kClassicBoardFile, "[]");
     dir_.put(RuntimeParam::kSingleBoardFile, "[]");
     busy_ = Busy::create();
-    scene_->addChild(busy_);
+    scene()->addChild(busy_);
     busy_->schedule([](float) { store().setInt(kKeyMoney, 111); }, 0.1f, "timer");
     busy_->runAction(eng::Sequence::create(
         {eng::DelayTime::create(0.2f), eng::CallFunc::create([] { store().setInt(kKeyScore, 222); })}));

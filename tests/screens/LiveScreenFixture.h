@@ -5,78 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioEngine.h"
-#include "base/Clock.h"
-#include "base/Log.h"
-#include "common/ScratchDir.h"
+#include "common/GameFixture.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
-#include "io/SettingsStore.h"
-#include "platform/jni/JavaBridge.h"
-#include "platform/jni/RecordingJavaBridge.h"
-#include "scene/Director.h"
-#include "scene/Label.h"
-#include "scene/Scene.h"
-#include "scene/SkeletonAnimation.h"
-#include "scene/TextureCache.h"
 #include "shell/Keys.h"
-#include "shell/RuntimeParam.h"
-#include "testing/Driver.h"
-#include "ui/LayoutLoader.h"
 #include "ui/Widget.h"
 
 namespace screentest {
 
-
-// A fresh data directory and settings store, a director running an empty
-// scene in the 540 x 960 window (visible 1370.25 x 2436), recorded sound, a
-// recording platform bridge, the log captured, a fixed clock and seed, and
-// the run-time parameters at their initial values.
-class ScreenFixture : public ::testing::Test {
+// The game fixture on the build's resources (the real layouts, pictures and
+// skeletons), plus what the tests of whole screens look at: the Java calls
+// and sounds made, nodes of the running scene by type or name, and taps on
+// them.
+class LiveScreenFixture : public testkit::GameFixture {
  protected:
-  static constexpr float kW = 1370.25f;
-  static constexpr float kH = 2436.0f;
+  LiveScreenFixture() : GameFixture(withResources()) {}
 
-  void SetUp() override {
-    eng::FileUtils::instance().setWritablePath(dir_.path());
-    ASSERT_TRUE(eng::SettingsStore::instance().open(dir_ / "settings.sqlite"));
-    eng::AudioEngine::instance().useRecordingBackend(true);
-    (void)eng::AudioEngine::instance().takeRequests();
-    eng::Director& d = eng::Director::instance();
-    d.reset();
-    d.setFrameSize({540, 960});
-    d.setDesignResolutionSize(1125, 2436, eng::ResolutionPolicy::FixedHeight);
-    scene_ = eng::Scene::create();
-    d.runWithScene(scene_);
-    RuntimeParam::resetForTests();
-    eng::Clock::instance().setFixed(*eng::Clock::parse("2026-03-01 10:00:00"));
-    eng::Clock::instance().setSeed(11u);
-    previousBridge_ = &eng::javaBridge();
-    eng::setJavaBridge(&eng::recordingJavaBridge());
-    bridge().clearCalls();
-    bridge().clearResults();
-    eng::setLogQuiet(true);
-    eng::setLogSink([this](std::string_view l) { log_.emplace_back(l); });
+  static testkit::Parts withResources() {
+    testkit::Parts p;
+    p.resources = true;
+    return p;
   }
-
-  void TearDown() override {
-    eng::Director::instance().reset();
-    eng::ui::purgeLayoutCache();
-    eng::SkeletonAnimation::purgeDataCache();
-    eng::TextureCache::instance().removeAll();
-    eng::Label::purgeFontCache();
-    eng::setJavaBridge(previousBridge_ == &eng::recordingJavaBridge() ? nullptr : previousBridge_);
-    bridge().clearResults();
-    eng::setLogSink({});
-    eng::setLogQuiet(false);
-    eng::Clock::instance().setSeed(std::nullopt);
-    eng::Clock::instance().useSystem();
-    eng::SettingsStore::instance().close();
-  }
-
-  static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
-  static RuntimeParam* rp() { return RuntimeParam::getInstance(); }
-  static eng::RecordingJavaBridge& bridge() { return eng::recordingJavaBridge(); }
   static eng::Director& director() { return eng::Director::instance(); }
 
   // The names of the Java methods called since the last take, in order.
@@ -132,18 +81,6 @@ class ScreenFixture : public ::testing::Test {
   }
   // Taps the topmost tappable node of that name, as a script would.
   void tap(const std::string& name) { ASSERT_TRUE(driver_.tapNode(name)) << "no tappable " << name; }
-
-  [[nodiscard]] bool logged(const std::string& part) const {
-    for (const auto& l : log_)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  testing_support::ScratchDir dir_;
-  eng::testing::Driver driver_;
-  eng::Scene* scene_ = nullptr;
-  std::vector<std::string> log_;
-  eng::JavaBridge* previousBridge_ = nullptr;
 };
 
 }  // namespace screentest

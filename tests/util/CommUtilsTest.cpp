@@ -194,27 +194,18 @@ TEST_F(CommUtilsClock, DateAndTimeOfDayAsIntegers) {
 
 // --- animation and effects ----------------------------------------------------
 
-// A running scene, the recording audio backend, a settings store in a
-// scratch folder (the effects read "shengyin"), the frame cache and the log
-// captured.
+// A running scene with the engine fixture's recorded sound, store (the
+// effects read "shengyin") and captured log, and a texture for frames.
 class CommUtilsStage : public testkit::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    eng::SettingsStore::instance().open(dir_ / "settings.sqlite");
-    eng::AudioEngine::instance().useRecordingBackend(true);
-    eng::AudioEngine::instance().takeRequests();
-    eng::setLogQuiet(true);
-    previous_ = eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
     texture_ = eng::Texture::createWithRgba(8, 1, std::vector<uint8_t>(8 * 4, 255), "strip");
   }
   void TearDown() override {
-    eng::SpriteFrameCache::instance().removeAll();
+    texture_.reset();
     eng::AnimationCache::instance().removeAll();
-    eng::setLogSink(previous_);
-    eng::setLogQuiet(false);
     EngineFixture::TearDown();
-    eng::SettingsStore::instance().close();
   }
   void addFrame(const std::string& name, int x) {
     eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(texture_.get(), eng::Rect(x, 0, 1, 1)),
@@ -236,10 +227,7 @@ class CommUtilsStage : public testkit::EngineFixture {
     return n;
   }
 
-  testing_support::ScratchDir dir_;
   eng::RefPtr<eng::Texture> texture_;
-  std::vector<std::string> log_;
-  eng::LogSink previous_;
 };
 
 TEST_F(CommUtilsStage, InitAnimationStoresTheFramesFoundUnderItsName) {
