@@ -116,7 +116,8 @@ class Screen : public eng::Layer {
 
   void cleanup() override;
   void draw(eng::Renderer& renderer, const eng::Affine& transform, const eng::DrawState& state) override;
-  [[nodiscard]] const char* typeName() const override { return "Screen"; }
+  // The screen's class name, so dumps and logs tell screens apart.
+  [[nodiscard]] const char* typeName() const override { return name_.empty() ? "Screen" : name_.c_str(); }
 
  protected:
   Screen() = default;

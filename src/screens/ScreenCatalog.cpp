@@ -1,14 +1,63 @@
 #include "screens/ScreenCatalog.h"
 
+#include "board/GameScreens.h"
 #include "board/gameLayer.h"
+#include "screens/GameCenterLayer.h"
+#include "screens/helpPageLayer.h"
+#include "screens/homeLayer.h"
+#include "screens/pauseLayer.h"
+#include "screens/setLayer.h"
 #include "sdk/AttLayer.h"
 #include "sdk/gdprLayer.h"
 
+namespace {
+
+template <class T>
+ScreenRegistry::Opener plain() {
+  return [](const OpenArgs&, eng::Node*) -> eng::Node* { return T::create(); };
+}
+
+// The classic screen asks for the screens it does not own through slots of
+// its own; they go through the registry like every other request.
+void routeClassicScreens() {
+  GameScreens& game = GameScreens::instance();
+  game.openPause = [](int z) {
+    OpenArgs args;
+    args.z = z;
+    ScreenRegistry::instance().open(ScreenId::Pause, nullptr, args);
+  };
+  game.openHelp = [](int page, int z) {
+    OpenArgs args;
+    args.page = page;
+    args.z = z;
+    ScreenRegistry::instance().open(ScreenId::HelpPages, nullptr, args);
+  };
+  game.openStore = [](int z) {
+    OpenArgs args;
+    args.z = z;
+    ScreenRegistry::instance().open(ScreenId::Store, nullptr, args);
+  };
+  game.openGiftBox = [](eng::Node* host, int z) {
+    OpenArgs args;
+    args.z = z;
+    ScreenRegistry::instance().open(ScreenId::CoinGift1, host, args);
+  };
+}
+
+}  // namespace
+
 void ScreenCatalog::install() {
   ScreenRegistry& registry = ScreenRegistry::instance();
-  registry.install(ScreenId::Consent, [](const OpenArgs&, eng::Node*) -> eng::Node* { return gdprLayer::create(); });
-  registry.install(ScreenId::Tracking, [](const OpenArgs&, eng::Node*) -> eng::Node* { return AttLayer::create(); });
-  registry.install(ScreenId::Classic, [](const OpenArgs&, eng::Node*) -> eng::Node* { return gameLayer::create(); });
+  registry.install(ScreenId::Consent, plain<gdprLayer>());
+  registry.install(ScreenId::Tracking, plain<AttLayer>());
+  registry.install(ScreenId::Classic, plain<gameLayer>());
+  registry.install(ScreenId::Home, plain<homeLayer>());
+  registry.install(ScreenId::Pause, plain<pauseLayer>());
+  registry.install(ScreenId::Settings, plain<setLayer>());
+  registry.install(ScreenId::HelpPages,
+                   [](const OpenArgs& args, eng::Node*) -> eng::Node* { return helpPageLayer::create(args.page); });
+  registry.install(ScreenId::GameServices, plain<GameCenterLayer>());
+  routeClassicScreens();
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
@@ -17,6 +66,11 @@ std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
   static const Table tables[] = {
       {ScreenId::Consent, gdprLayer::kLayout},
       {ScreenId::Tracking, AttLayer::kLayout},
+      {ScreenId::Home, homeLayer::kLayout},
+      {ScreenId::Pause, pauseLayer::kLayout},
+      {ScreenId::Settings, setLayer::kLayout},
+      {ScreenId::HelpPages, helpPageLayer::kLayout},
+      {ScreenId::GameServices, GameCenterLayer::kLayout},
   };
   return tables;
 }

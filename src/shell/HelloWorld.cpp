@@ -76,6 +76,17 @@ bool HelloWorld::init() {
   // Quick play: the classic game screen instead of the first screen.
   if (StartOptions::instance().start == StartOptions::Screen::Classic) {
     ScreenRegistry::instance().open(ScreenId::Classic, this);
+    return true;
+  }
+  ScreenRegistry& screens = ScreenRegistry::instance();
+  if (eng::SettingsStore::instance().getBool(kKeyJiaocheng)) {
+    screens.open(ScreenId::Home, this);
+    // The daily reward's opener runs the visit check and shows the reward
+    // when one is due.
+    screens.open(ScreenId::DailyReward, this);
+  } else if (!screens.open(ScreenId::Tutorial, this)) {
+    // Until the tutorial exists a fresh install starts at home, so it plays.
+    screens.open(ScreenId::Home, this);
   }
   return true;
 }

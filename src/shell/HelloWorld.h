@@ -8,9 +8,10 @@
 // of the atlas pictures, crediting rewards whose screen has closed, the
 // back key, and (as the platform bridge reports them) the banner removal and
 // the consent and tracking screens. It opens screens only through the
-// screen registry, so it knows no screen class; the home, tutorial, daily
-// reward and waiting overlay screens are not built yet, and the pause screen
-// the back key asks for opens once its opener is installed.
+// screen registry, so it knows no screen class. It starts with the home
+// screen (and the daily visit check) once the tutorial is done, else with
+// the tutorial; the back key over a game with no popup open opens the pause
+// screen. A screen this build lacks is logged and skipped.
 class HelloWorld : public eng::Layer {
  public:
   static eng::Scene* createScene();
