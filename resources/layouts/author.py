@@ -725,7 +725,10 @@ def pause():
 
 @layout("setLayer_0.csb")
 def settings():
-    bw, bh = 960, 1900
+    # The restore row and its caption are for platforms that restore
+    # purchases by hand; this game always hides them, so the body is laid
+    # out without them and they wait under it, never in the way.
+    bw, bh = 960, 1640
     def row(container, btn, y, caption, pic=None, label=None, style="cream", wide=False):
         if wide:
             return node("Panel", container, (bw / 2, y), (800, 150), (0.5, 0.5), [
@@ -735,32 +738,32 @@ def settings():
             button(btn, (700, 85), (200, 150), None if (pic and drawn(pic)) else label, "green", pic=pic,
                    title_size=52),
         ])
-    sound = row("root_sound", "btn_sound", 1560, "Sound", "UIWood/SetBgmOn_wood.png", "ON")
-    music = row("root_message", "btn_message", 1370, "Music", "UIWood/SetBgmOn_wood-1.png", "ON")
-    social = node("Panel", "img_social", (bw / 2, 1160), (800, 170), (0.5, 0.5), [
+    sound = row("root_sound", "btn_sound", bh - 340, "Sound", "UIWood/SetBgmOn_wood.png", "ON")
+    music = row("root_message", "btn_message", bh - 530, "Music", "UIWood/SetBgmOn_wood-1.png", "ON")
+    social = node("Panel", "img_social", (bw / 2, bh - 740), (800, 170), (0.5, 0.5), [
         node("Panel", "root_fb", (200, 85), (380, 160), (0.5, 0.5), [
             button("btn_fb", (190, 80), (370, 150), "Facebook", "cream", title_size=60)]),
         node("Panel", "root_twitter", (600, 85), (380, 160), (0.5, 0.5), [
             button("btn_twitter", (190, 80), (370, 150), "Twitter", "cream", title_size=60)]),
     ])
-    contact = panel("Panel_1_1_0", (bw / 2, 1000), (800, 70), (0.5, 0.5), children=[
+    legal = [row("root_T", "btn_T", bh - 940, "Terms of Service", wide=True),
+             row("root_P", "btn_P", bh - 1120, "Privacy Policy", wide=True),
+             row("root_P_0", "btn_P", bh - 1300, "Privacy Settings", wide=True)]
+    contact = panel("Panel_1_1_0", (bw / 2, -120), (800, 70), (0.5, 0.5), children=[
         text(None, (400, 35), "Questions or ideas? Write to us:", 44, BROWN)])
-    restore = row("root_restore", "btn_restore", 880, "Send feedback", wide=True)
-    legal = [row("root_T", "btn_T", 660, "Terms of Service", wide=True),
-             row("root_P", "btn_P", 480, "Privacy Policy", wide=True),
-             row("root_P_0", "btn_P", 300, "Privacy Settings", wide=True)]
+    restore = row("root_restore", "btn_restore", -240, "Send feedback", wide=True)
     body = node("Panel", "img_setbg", (CX, CY), (bw, bh), (0.5, 0.5), [
         plate((bw, bh), CREAM, RIM, border=14, image="UIWood/PanelBg.png"),
         text("txt_title", (bw / 2, bh - 110), "Settings", 96, DARK),
         node("Panel", "root_close", (bw - 40, bh - 40), (160, 160), (0.5, 0.5), [
             close_button("btn_close", (80, 80))]),
-        sound, music, social, contact, restore, *legal,
-        text("txt_version", (bw / 2, 120), "Tessary", 40, GREY),
+        sound, music, social, *legal, contact, restore,
+        text("txt_version", (bw / 2, 110), "Tessary", 40, GREY),
     ])
     tl = Timeline()
     popup_motion(tl, "img_setbg", (0, 95))
-    stagger(tl, ["root_sound", "root_message", "img_social", "Panel_1_1_0", "root_restore", "root_T", "root_P",
-                 "root_P_0"], 14, 95, each=16, start=0.5)
+    stagger(tl, ["root_sound", "root_message", "img_social", "root_T", "root_P", "root_P_0", "Panel_1_1_0",
+                 "root_restore"], 14, 95, each=16, start=0.5)
     return document(popup_root(body), tl)
 
 

@@ -3,8 +3,8 @@
 
 #include "actions/Actions.h"
 #include "screens/DeleteData.h"
-#include "screens/OpenPrivacyEmail.h"
 #include "screens/LiveScreenFixture.h"
+#include "screens/OpenPrivacyEmail.h"
 #include "sdk/MySdkTool.h"
 #include "sdk/SdkConfig.h"
 #include "ui/Layout.h"

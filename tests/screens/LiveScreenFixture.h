@@ -5,21 +5,58 @@
 #include <string>
 #include <vector>
 
+#include "board/GameScreens.h"
 #include "common/GameFixture.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
+#include "platform/UrlOpener.h"
+#include "scene/SpriteFrameCache.h"
+#include "screens/ScreenCatalog.h"
+#include "screens/ScreenRegistry.h"
 #include "shell/Keys.h"
 #include "ui/Widget.h"
 
 namespace screentest {
 
-// The game fixture on the build's resources (the real layouts, pictures and
-// skeletons), plus what the tests of whole screens look at: the Java calls
-// and sounds made, nodes of the running scene by type or name, and taps on
-// them.
+// The game fixture on the build's resources (the real layouts, sheets and
+// skeletons, found as the game finds them) with the game's screen catalog
+// installed, plus what the tests of whole screens look at: the Java calls,
+// sounds and addresses made, nodes of the running scene by type or name, and
+// taps on them. The registry's openers and the classic screen's slots are
+// put back afterwards.
 class LiveScreenFixture : public testkit::GameFixture {
  protected:
   LiveScreenFixture() : GameFixture(withResources()) {}
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    if (HasFatalFailure()) return;
+    savedOpeners_ = ScreenRegistry::instance().openers();
+    eng::FileUtils& files = eng::FileUtils::instance();
+    for (const char* p : {"temp", "spine", "UI", "hexagon"}) files.addSearchPath(p);
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (int i = 1; i <= 7; ++i) frames.addSpriteFramesWithFile("UI/uiwood" + std::to_string(i) + ".plist");
+    frames.addSpriteFramesWithFile("UI/hexagonWood.plist");
+    installScreenCatalog();
+    previousHook_ = eng::setUrlOpenerHook([this](const std::string& url) {
+      urls_.push_back(url);
+      return true;
+    });
+    log_.clear();
+  }
+  void TearDown() override {
+    eng::setUrlOpenerHook(previousHook_);
+    ScreenRegistry::instance().setOpeners(savedOpeners_);
+    GameScreens::instance() = GameScreens{};
+    GameFixture::TearDown();
+  }
+
+  // Opens a screen through the registry, as the game does, and runs one frame.
+  eng::Node* open(ScreenId id, eng::Node* host = nullptr, const OpenArgs& args = {}) {
+    eng::Node* screen = ScreenRegistry::instance().open(id, host, args);
+    runFrames(1);
+    return screen;
+  }
 
   static testkit::Parts withResources() {
     testkit::Parts p;
@@ -81,6 +118,12 @@ class LiveScreenFixture : public testkit::GameFixture {
   }
   // Taps the topmost tappable node of that name, as a script would.
   void tap(const std::string& name) { ASSERT_TRUE(driver_.tapNode(name)) << "no tappable " << name; }
+
+  std::vector<std::string> urls_;  // addresses opened
+
+ private:
+  ScreenRegistry::Openers savedOpeners_;
+  eng::UrlOpenerHook previousHook_;
 };
 
 }  // namespace screentest
