@@ -1,18 +1,13 @@
 #include "screens/GameCenterLayer.h"
 
+#include "base/Create.h"
 #include "screens/ScreenSteps.h"
 #include "sdk/MySdkTool.h"
 #include "ui/Button.h"
 #include "ui/LayoutLoader.h"
 
 GameCenterLayer* GameCenterLayer::create() {
-  auto* layer = new GameCenterLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<GameCenterLayer>();
 }
 
 bool GameCenterLayer::init() {

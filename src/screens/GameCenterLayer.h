@@ -24,6 +24,7 @@ class GameCenterLayer : public Screen {
   void btnLeaderboardTouch();
 
  protected:
+  friend eng::CreateAccess;
   GameCenterLayer() = default;
 
  private:

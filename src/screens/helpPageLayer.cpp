@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/Create.h"
 #include "scene/SkeletonAnimation.h"
 #include "screens/ScreenSteps.h"
 #include "ui/Button.h"
@@ -30,14 +31,12 @@ constexpr const char* kDots[] = {"Panel_18/img_point_item1", "Panel_18/img_point
 }  // namespace
 
 helpPageLayer* helpPageLayer::create(int page) {
-  auto* layer = new helpPageLayer();
-  layer->page_ = std::clamp(page, 0, kPages - 1);
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::createWith<helpPageLayer>(&helpPageLayer::initAtPage, page);
+}
+
+bool helpPageLayer::initAtPage(int page) {
+  page_ = std::clamp(page, 0, kPages - 1);
+  return init();
 }
 
 bool helpPageLayer::init() {

@@ -38,7 +38,9 @@ class helpPageLayer : public Screen {
   [[nodiscard]] int currentPage() const;
 
  protected:
+  friend eng::CreateAccess;
   helpPageLayer() = default;
+  bool initAtPage(int page);
 
  private:
   void refreshDots();

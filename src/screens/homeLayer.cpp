@@ -1,6 +1,7 @@
 #include "screens/homeLayer.h"
 
 #include "actions/Actions.h"
+#include "base/Create.h"
 #include "board/Pictures.h"
 #include "io/SettingsStore.h"
 #include "scene/Sprite.h"
@@ -36,13 +37,7 @@ eng::Action* pulse() {
 }  // namespace
 
 homeLayer* homeLayer::create() {
-  auto* layer = new homeLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<homeLayer>();
 }
 
 eng::ui::Button* homeLayer::btn(std::string_view path) const {

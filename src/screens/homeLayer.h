@@ -68,6 +68,7 @@ class homeLayer : public Screen {
   [[nodiscard]] bool isLeaving() const { return leaving_; }
 
  protected:
+  friend eng::CreateAccess;
   homeLayer() = default;
 
  private:

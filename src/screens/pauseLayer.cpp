@@ -1,5 +1,6 @@
 #include "screens/pauseLayer.h"
 
+#include "base/Create.h"
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -28,13 +29,7 @@ void showInterstitialUnlessNoAds() {
 }  // namespace
 
 pauseLayer* pauseLayer::create() {
-  auto* layer = new pauseLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<pauseLayer>();
 }
 
 bool pauseLayer::init() {

@@ -46,6 +46,7 @@ class pauseLayer : public Screen {
   [[nodiscard]] bool isLeaving() const { return static_cast<bool>(afterExit_); }
 
  protected:
+  friend eng::CreateAccess;
   pauseLayer() = default;
   ~pauseLayer() override;
   void onOpenFlagCleared() override;

@@ -1,5 +1,6 @@
 #include "screens/setLayer.h"
 
+#include "base/Create.h"
 #include "io/SettingsStore.h"
 #include "platform/UrlOpener.h"
 #include "screens/DeleteData.h"
@@ -27,13 +28,7 @@ bool mayResumeMusic() {
 }  // namespace
 
 setLayer* setLayer::create() {
-  auto* layer = new setLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<setLayer>();
 }
 
 eng::ui::Button* setLayer::btn(std::string_view path) const {

@@ -57,6 +57,7 @@ class setLayer : public Screen {
   void btnPrivacySettingsTouch();
 
  protected:
+  friend eng::CreateAccess;
   setLayer() = default;
 
  private:

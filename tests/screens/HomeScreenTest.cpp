@@ -121,7 +121,9 @@ TEST_F(HomeScreenTest, PlayStopsEveryButtonAndLeavesForAClassicGameAfterTheExit)
   tap(button(h, "root_play/btn_play"));
   EXPECT_EQ(effects(), (std::vector<std::string>{"transfer.ogg"})) << "no click, the begin-game effect";
   for (const WidgetSpec& w : homeLayer::kWidgets) {
-    if (w.kind == WidgetKind::Button) EXPECT_FALSE(button(h, w.path)->isTouchEnabled()) << w.path;
+    if (w.kind == WidgetKind::Button) {
+      EXPECT_FALSE(button(h, w.path)->isTouchEnabled()) << w.path;
+    }
   }
   EXPECT_EQ(button(h, "root_play/btn_play")->getNumberOfRunningActions(), 0u) << "the pulse stops";
   // Settings pressed during the exit do nothing.

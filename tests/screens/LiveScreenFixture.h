@@ -37,7 +37,7 @@ class LiveScreenFixture : public testkit::GameFixture {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (int i = 1; i <= 7; ++i) frames.addSpriteFramesWithFile("UI/uiwood" + std::to_string(i) + ".plist");
     frames.addSpriteFramesWithFile("UI/hexagonWood.plist");
-    installScreenCatalog();
+    ScreenCatalog::install();
     previousHook_ = eng::setUrlOpenerHook([this](const std::string& url) {
       urls_.push_back(url);
       return true;
