@@ -4,21 +4,35 @@
 
 #include "base/Ref.h"
 
+namespace {
+
+bool validRun(int steps, float interval) {
+  return steps >= 0 && std::isfinite(interval) && interval >= 0;
+}
+
+}  // namespace
+
 CountUpAction* CountUpAction::create(int steps, float interval, std::function<void(int)> onStep,
                                      std::function<void()> onEnd) {
-  if (steps < 0 || !std::isfinite(interval) || interval < 0) return nullptr;
+  if (!validRun(steps, interval)) return nullptr;
   auto* action = new CountUpAction();
-  action->steps_ = steps;
-  action->interval_ = interval;
-  action->onStep_ = std::move(onStep);
-  action->onEnd_ = std::move(onEnd);
+  action->runs_.push_back({steps, interval, std::move(onStep), std::move(onEnd)});
   action->autorelease();
   return action;
 }
 
+bool CountUpAction::queue(int steps, float interval, std::function<void(int)> onStep, std::function<void()> onEnd) {
+  if (done_ || !validRun(steps, interval)) return false;
+  runs_.push_back({steps, interval, std::move(onStep), std::move(onEnd)});
+  return true;
+}
+
 CountUpAction* CountUpAction::clone() const {
-  CountUpAction* copy = create(steps_, static_cast<float>(interval_), onStep_, onEnd_);
-  if (copy) copy->setTag(tag());
+  auto* copy = new CountUpAction();
+  copy->runs_ = runs_;
+  copy->done_ = runs_.empty();
+  copy->setTag(tag());
+  copy->autorelease();
   return copy;
 }
 
@@ -26,16 +40,30 @@ void CountUpAction::step(float dt) {
   if (done_) return;
   eng::RefPtr<CountUpAction> keep(this);
   elapsed_ += dt;
-  // Step k (1-based) is due once (k - 1) intervals have passed.
   constexpr double kTolerance = 1e-9;
-  const double due = interval_ > 0 ? std::floor(elapsed_ / interval_ + kTolerance) + 1 : steps_;
-  if (made_ < steps_ && made_ < due) {
-    ++made_;
-    if (onStep_) onStep_(made_);
+  bool stepped = false;
+  while (!runs_.empty()) {
+    const Run& run = runs_.front();
+    // Step k (1-based) of the run is due once (k - 1) intervals have passed.
+    const double due = run.interval > 0 ? std::floor(elapsed_ / run.interval + kTolerance) + 1 : run.steps;
+    if (!stepped && made_ < run.steps && made_ < due) {
+      ++made_;
+      stepped = true;
+      // A copy: the callback may queue runs.
+      const std::function<void(int)> onStep = run.onStep;
+      if (onStep) onStep(made_);
+      if (done_ || !target_) return;
+    }
+    const Run& current = runs_.front();
+    if (made_ < current.steps || elapsed_ + kTolerance < current.steps * current.interval) return;
+    const std::function<void()> onEnd = current.onEnd;
+    runs_.pop_front();
+    elapsed_ = 0;
+    made_ = 0;
+    if (runs_.empty()) done_ = true;
+    if (onEnd) onEnd();
     if (done_ || !target_) return;
-  }
-  if (made_ >= steps_ && elapsed_ + kTolerance >= steps_ * interval_) {
-    done_ = true;
-    if (onEnd_) onEnd_();
+    // The next run may make its first step in this frame only when no step
+    // was made in it yet.
   }
 }

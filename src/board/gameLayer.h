@@ -4,21 +4,24 @@
 
 #include "base/Math.h"
 #include "base/Ref.h"
+#include "board/BoardFile.h"
+#include "board/BoardView.h"
+#include "board/ScoreDisplay.h"
+#include "board/ToolButton.h"
+#include "board/ToolHop.h"
+#include "board/Tray.h"
 #include "board/rules/Board.h"
+#include "board/rules/ClassicGame.h"
 #include "board/rules/Merge.h"
 #include "board/rules/Rollback.h"
+#include "board/rules/SavedBoard.h"
 #include "board/rules/TileDraw.h"
 #include "scene/Scene.h"
 
 namespace eng {
-class EventListenerTouchOneByOne;
-class Label;
 class SkeletonAnimation;
-class Sprite;
 class Touch;
 namespace ui {
-class Button;
-class ImageView;
 class Text;
 class Widget;
 }  // namespace ui
@@ -27,21 +30,30 @@ class Widget;
 class Floor;
 class Hexagon;
 
-// The classic game screen: the 19-cell board, the two-tile tray, dragging and
-// placing, merges and chains on their timers, scoring with its count-up, tool
-// tiles, the hammer, undo, the saved board "data.txt", the gift-box timer and
-// the game-over test. The rules themselves are the board library's
-// (board::scanBoard, resolveTool, takeSnapshot ...); this screen mirrors
-// their records with nodes, animates them, plays the sounds and keeps the
-// settings keys.
+// The classic game screen. Its model, a board::ClassicGame (board, two-slot
+// tray, score, combo, bounds, undo snapshot), is the truth: the screen turns
+// touches and button presses into model calls and shows what each returns
+// with the board pieces, and never derives the model from its nodes. The
+// pieces are the ones every board screen assembles: the board view (cells,
+// tile nodes index for index with the model's tiles, the merge animation),
+// the tray with dragging, the tool buttons and their hop, the score display
+// and the board file "data.txt". The screen itself keeps what is classic:
+// the hammer and undo with their prices and keys, the post-drop step and
+// the chain's timer, the gift box, game over and the run-time flags.
 //
-// Owns its cells (`floors`), board tiles (`boardHexagons`, index for index
-// with the rules' tile list), tray tiles and undo snapshot. It is a child of
-// the main scene's layer and leaves it when `closeGameLayer` is raised, at
-// game over (when the end-of-game screens exist) or when its parent removes
-// it. Delays are actions and timers on the screen itself, so removing it with
-// clean-up stops every pending step.
-class gameLayer : public eng::LayerColor {
+// The bounds of new tiles live in RuntimeParam (classicMaxNumber,
+// classicMinNumber): read when the screen starts, written back after every
+// model call that may change them. The seed is set at construction, before
+// the model's start, so a seed gives one game on the screen and through the
+// rules alone.
+//
+// Owns its pieces, and through them its cells, board tiles, tray tiles and
+// every effect (all children of the screen). It is a child of the main
+// scene's layer and leaves it when `closeGameLayer` is raised, at game over
+// (when the end-of-game screens exist) or when its parent removes it. Delays
+// are actions and timers on the screen itself, so removing it with clean-up
+// stops every pending step.
+class gameLayer : public eng::LayerColor, private Tray::Owner {
  public:
   static gameLayer* create();
   ~gameLayer() override;
@@ -55,13 +67,14 @@ class gameLayer : public eng::LayerColor {
   static void bindHexagonAroundByVector(std::vector<eng::RefPtr<Hexagon>> tiles);
 
   // --- tray -------------------------------------------------------------
-  // Makes a new tray tile for the left (true) or right slot.
+  // A new tray tile for the left (true) or right slot, drawn by the model.
   void newHexagon(bool left);
 
   // --- touches on tray tiles ------------------------------------------------
   void listenerTouchEvent();
   bool onTouchBegan(eng::Touch* touch, Hexagon* tile);
   void onTouchMoved(eng::Touch* touch, Hexagon* tile);
+  // The spelling is the game's fixed name.
   void onTouchEened(eng::Touch* touch, Hexagon* tile);
 
   // --- merging ------------------------------------------------------------
@@ -82,8 +95,11 @@ class gameLayer : public eng::LayerColor {
 
   // --- saved board --------------------------------------------------------
   void writeJsonData();
-  // Reads "data.txt"; true when at least one board tile was put back.
+  // Reads and checks "data.txt" for the start (a damaged file is set
+  // aside); true when it holds at least one board tile.
   bool readJsonData();
+  // Shows the opening board the model dealt. The spelling is the game's
+  // fixed name.
   void initChckerboard();
 
   // --- game over and gift box ---------------------------------------------
@@ -94,66 +110,75 @@ class gameLayer : public eng::LayerColor {
   [[nodiscard]] const char* typeName() const override { return "gameLayer"; }
   void dumpFields(nlohmann::json& out) const override;
 
-  // The board as the rules see it, built from the nodes.
-  [[nodiscard]] board::Board ruleBoard() const;
+  // The model's board.
+  [[nodiscard]] const board::Board& ruleBoard() const { return game_.board(); }
+  // The model itself, for tests and tools that compare with the rules.
+  [[nodiscard]] const board::ClassicGame& model() const { return game_; }
   [[nodiscard]] static std::string boardFilePath();
 
   // Seconds from a drop to the post-drop step.
   static constexpr float kPostDropDelay = board::kPostDropDelay;
   // Tags of the screen's own actions.
-  static constexpr int kScoreCountUpTag = 0x5c0e;
+  static constexpr int kScoreCountUpTag = ScoreDisplay::kScoreCountUpTag;
   static constexpr int kPostDropTag = 0x9d0b;
 
   // --- fields (the game's names) ------------------------------------------
+  // The visible size, read at construction.
   float W = 0, H = 0;
+
+ private:
+  // The model and the pieces; the public names below refer into them.
+  board::ClassicGame game_;
+  BoardView view_;
+  Tray tray_;
+  ScoreDisplay display_;
+  ToolButton rollbackTool_;
+  ToolButton zhadanTool_;
+  ToolHop hop_;
+  BoardFile boardFile_;
+
+ public:
   float hexagonHalfWidth = 97;
   float hexagonGap = 10;
   int firstRowLength = 3;
   int rowCount = 5;
 
-  int money = 0;
+  // The coins shown (the stored "money" key is the balance).
+  int& money;
   // The score of this game: every merge step adds its points at once; the
   // score text shows `shownScore`, which the count-up moves towards it.
-  int score = 0;
-  int shownScore = 0;
+  const int& score;
+  int& shownScore;
   int mergeScore = 0;
-  int combo = 1;
+  const int& combo;
   int rollbackCost = 100;
   int hammerCost = 150;
-  int moveStages = 1;
-  float stageTime = board::stageTime;
-  float burstTime = board::burstTime;
+  int& moveStages;
+  float& stageTime;
+  float& burstTime;
 
-  bool inputEnabled = true;
-  bool mergeBusy = false;
-  int dragSlot = 1;
-  int dragState = 0;
-  int targetFloorIndex = -1;
-  bool firstMoveDone = false;
-  bool previewShown = false;
+  bool& inputEnabled;
+  int& dragSlot;
+  int& dragState;
+  int& targetFloorIndex;
+  bool& firstMoveDone;
+  bool& previewShown;
+  // A drop waits for its post-drop step.
   bool postDropPending = false;
   bool hammerMode = false;
-  bool toolFound = false;
-  int toolCandidate = 0;
   bool giftShown = false;
   bool gameOverHandled = false;
 
   // The tray's memory of its last draw (repeat after undo).
-  board::TraySpawner spawner;
+  const board::TraySpawner& spawner;
   eng::Vec2 leftSlot, rightSlot, middleSlot;
 
-  eng::RefVector<Floor> floors;
-  eng::RefVector<Hexagon> boardHexagons;
-  eng::RefVector<Hexagon> previewHexagons;
-  eng::RefPtr<Hexagon> leftHexagon;
-  eng::RefPtr<Hexagon> rightHexagon;
-  board::RollbackSnapshot rollbackSnapshot;
-
-  // Merge step in progress.
-  eng::Vec2 mergeTargetCenter;
-  eng::Color3B effectColor{255, 255, 255};
-  std::vector<eng::Vec2> removedCenters;
-  eng::RefVector<eng::Sprite> pieces;
+  eng::RefVector<Floor>& floors;
+  eng::RefVector<Hexagon>& boardHexagons;
+  eng::RefVector<Hexagon>& previewHexagons;
+  eng::RefPtr<Hexagon>& leftHexagon;
+  eng::RefPtr<Hexagon>& rightHexagon;
+  const board::RollbackSnapshot& rollbackSnapshot;
 
   // Layout.
   eng::Node* layoutRoot = nullptr;
@@ -164,59 +189,55 @@ class gameLayer : public eng::LayerColor {
   eng::ui::Text* bestText = nullptr;
   eng::ui::Widget* pauseButton = nullptr;
   eng::ui::Widget* rollbackBtn = nullptr;
-  eng::ui::ImageView* rollbackDisabled = nullptr;  // "Image_8"
-  eng::ui::ImageView* rollbackIcon = nullptr;      // "Image_5"
-  eng::ui::ImageView* rollbackHelp = nullptr;      // "Image_10"
-  eng::ui::Text* rollbackPrice = nullptr;          // "Text_5_0"
+  eng::Node* rollbackDisabled = nullptr;   // "Image_8"
+  eng::Node* rollbackIcon = nullptr;       // "Image_5"
+  eng::Node* rollbackHelp = nullptr;       // "Image_10"
+  eng::ui::Text* rollbackPrice = nullptr;  // "Text_5_0"
   eng::ui::Widget* zhadanBtn = nullptr;
-  eng::ui::ImageView* zhadanDisabled = nullptr;
-  eng::ui::ImageView* zhadanIcon = nullptr;
-  eng::ui::ImageView* zhadanHelp = nullptr;
+  eng::Node* zhadanDisabled = nullptr;
+  eng::Node* zhadanIcon = nullptr;
+  eng::Node* zhadanHelp = nullptr;
   eng::ui::Text* zhadanPrice = nullptr;  // "Text_5"
   eng::SkeletonAnimation* giftAnimation = nullptr;
   eng::ui::Widget* giftTouchArea = nullptr;
 
  protected:
-  gameLayer() = default;
+  gameLayer();
   bool initGame();
 
  private:
+  // Tray::Owner: the classic screen's part of a touch on a tray tile.
+  bool trayMayTouch() override;
+  void trayTouched(int slot) override;
+  void trayTouchDecided(int slot, bool accepted) override;
+  void trayReleasing(int slot) override;
+  void trayReleased(int slot, Hexagon* tile, Tray::Release how) override;
+
   void initParam();
   void initUI();
-  void placeTile(Hexagon* tile);
-  void postDropStep();
-  // One scan; true when a merge step started.
-  bool scanAndMerge();
-  // The delayed re-scan of a chain: the next step, saved when it merges.
-  void continueChain();
+  void startGame();
+  void placeTile(int slot, Hexagon* tile);
   void returnTile(Hexagon* tile);
-  void clearPreview();
-  void runToolPreview(Hexagon* dragged);
-  void fizzleEffect(const board::FizzledTool& gone, Hexagon* node);
-  void newTrayTile(bool left, const board::TileValue* forced);
-  void startMergeStep(const board::MergeStep& step, Hexagon* target, const std::vector<eng::RefPtr<Hexagon>>& members);
-  void runMoveAction(const board::MergeStep& step);
+  void postDropStep();
+  // Shows a scan of the model and arms the re-scan after a merge step;
+  // true when the scan changed the board.
+  bool showScan(const board::ScanResult& scan);
+  // The screen's part of a merge step: points, keys, achievements.
+  void mergeStepStarted(const board::MergeStep& step);
+  // The delayed re-scan of a chain: the next step, saved when it changed
+  // the board.
+  void continueChain();
+  // A new tray node for slot 0 (left) or 1 showing `value`.
+  void showTrayTile(int slot, board::TileValue value);
   void endScoreCountUp(bool storeScore);
-  void addSpineByMoveAction(const eng::Color3B& colour, const eng::Vec2& position, float angle, float duration);
-  void addScoreEffect(int stepCombo);
   void hammerBlow(Hexagon* tile);
   void setHammerTargeting(bool on);
   void updateButtons();
-  void showCoins();
-  void showScore();
-  void stopScoreCountUps();
-  void markOccupied();
-  // Copies the rules' cell flags (highlighted, occupied) onto the cells.
-  void applyCells(const std::vector<board::Cell>& cells);
-  void applyBounds(const board::Bounds& bounds);
-  [[nodiscard]] board::Bounds bounds() const;
-  [[nodiscard]] eng::Vec2 cellPosition(int i, int j) const;
-  [[nodiscard]] Hexagon* makeBoardTile(int i, int j, int number, bool isTool);
-  void setAsideDamagedBoard(const std::string& reason);
-  void scheduleToolHop();
-  void writeBoardText(const std::vector<board::Tile>& tiles);
+  void applyBounds();
+  [[nodiscard]] board::Bounds storedBounds() const;
 
-  eng::RefPtr<eng::EventListenerTouchOneByOne> touchPrototype_;
-  std::vector<board::MergedMember> adjacentMembers_;
-  std::vector<board::MergedMember> distantMembers_;
+  // What readJsonData() found for the start.
+  bool savedFileLoaded_ = false;
+  board::SavedBoard saved_;
+  int savedScore_ = 0;
 };

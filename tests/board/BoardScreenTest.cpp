@@ -3,6 +3,7 @@
 // saved board and game over.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "BoardScreenFixture.h"
 #include "actions/Actions.h"
@@ -68,6 +69,31 @@ class BoardScreen : public BoardScreenFixture {
     if (game_) game_->removeFromParent();
     game_.reset();
     start();
+  }
+
+  // Presses a widget within the current frame: finger down and up at its
+  // centre with no frame in between.
+  void pressNow(eng::Node* widget) {
+    ASSERT_NE(widget, nullptr);
+    const eng::Size s = widget->getContentSize();
+    const eng::Vec2 at = widget->convertToWorldSpace({s.width / 2, s.height / 2});
+    touches().touchBegan(at);
+    touches().touchEnded(at);
+  }
+
+  // The first free cell of the model's board, by list index.
+  int firstFreeCell() const {
+    const board::Board& b = game()->ruleBoard();
+    for (std::size_t c = 0; c < b.cells.size(); ++c)
+      if (!b.cells[c].occupied) return static_cast<int>(c);
+    return -1;
+  }
+
+  // A full board but for cell 0, with no group on it.
+  static std::vector<Tile> allButTheFirstCell() {
+    std::vector<Tile> full;
+    for (int c = 1; c < 19; ++c) full.push_back({cell(c).i, cell(c).j, c + 1, false});
+    return full;
   }
 };
 
@@ -154,6 +180,111 @@ TEST_F(BoardScreen, ASecondDamagedFileDoesNotReplaceTheFirst) {
   ASSERT_NE(start(), nullptr);
   EXPECT_EQ(dir_.get("data.txt.damaged"), "first");
   EXPECT_EQ(dir_.get("data.txt.damaged.1"), "second");
+}
+
+TEST_F(BoardScreen, AStartWithoutASavedBoardShowsAndStoresZero) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"no file", nullptr},
+      {"tray records only",
+       "[{\"id\":1000,\"i\":-1,\"j\":-1,\"number\":3,\"isTool\":0},"
+       "{\"id\":1001,\"i\":-1,\"j\":-1,\"number\":4,\"isTool\":0}]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / RuntimeParam::kClassicBoardFile);
+    if (c.file) dir_.put(RuntimeParam::kClassicBoardFile, c.file);
+    // The score of a game that is no longer there.
+    store().setInt(kKeyScore, 500);
+    restart();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_GE(game()->ruleBoard().tiles.size(), 5u);
+    EXPECT_EQ(game()->score, 0);
+    EXPECT_EQ(text(game()->scoreText), "0");
+    EXPECT_EQ(store().getInt(kKeyScore), 0);
+    if (c.file) {
+      // The saved tray came back all the same.
+      EXPECT_EQ(tray(1)->number, 3);
+      EXPECT_EQ(tray(2)->number, 4);
+    }
+  }
+}
+
+TEST_F(BoardScreen, AMergeFinishedAtStartIsSavedSoARelaunchDoesNotScoreItAgain) {
+  struct Case {
+    const char* name;
+    bool quitDuringAChain;
+  };
+  for (const Case& c : {Case{"three touching 2s saved", false}, Case{"quit during a chain", true}}) {
+    SCOPED_TRACE(c.name);
+    store().setInt(kKeyScore, 0);
+    if (c.quitDuringAChain) {
+      // A placed 3 merges the 3s into a 4, which merges with the 4s 43
+      // frames later; the game is left right after the first step.
+      saveBoard({3, false}, {1, false}, {{2, 1, 3, false}, {2, 3, 3, false}, {1, 1, 4, false}, {1, 2, 4, false}});
+      restart();
+      dragToCell(1, cellIndex(2, 2));
+      ASSERT_GE(framesUntilNumber(2, 2, 4, 30), 0);
+    } else {
+      saveBoard({1, false}, {1, false}, {{0, 0, 2, false}, {0, 1, 2, false}, {0, 2, 2, false}, {4, 4, 9, false}});
+    }
+    // Each relaunch finds the board and the score as the last one left
+    // them: the group merges and scores once.
+    std::vector<Tile> firstBoard;
+    int firstScore = -1;
+    for (int launch = 1; launch <= 3; ++launch) {
+      SCOPED_TRACE("launch " + std::to_string(launch));
+      restart();
+      driver_.wait(1.0f);
+      if (launch == 1) {
+        firstBoard = tilesByCell();
+        firstScore = game()->score;
+        EXPECT_EQ(firstScore, c.quitDuringAChain ? 27 + 36 : 18);
+      }
+      EXPECT_EQ(tilesByCell(), firstBoard);
+      EXPECT_EQ(game()->score, firstScore);
+      EXPECT_EQ(store().getInt(kKeyScore), firstScore);
+      EXPECT_EQ(board::parseBoardText(boardFile(), game()->ruleBoard().cells).saved.tiles, game()->ruleBoard().tiles);
+    }
+  }
+}
+
+TEST_F(BoardScreen, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  const std::string damaged = "not json at all";
+  dir_.put(RuntimeParam::kClassicBoardFile, damaged);
+  // Every name the damaged file could be kept under is taken by a folder,
+  // so it can be neither moved nor copied there.
+  const std::string base = std::string(RuntimeParam::kClassicBoardFile) + ".damaged";
+  std::filesystem::create_directories(dir_ / base);
+  for (int n = 1; n < 1000; ++n) std::filesystem::create_directories(dir_ / (base + "." + std::to_string(n)));
+  store().setInt(kKeyScore, 500);
+  ASSERT_NE(start(), nullptr);
+  EXPECT_TRUE(logged("damaged"));
+  EXPECT_TRUE(logged("not saved"));
+  EXPECT_GE(game()->ruleBoard().tiles.size(), 5u);
+  EXPECT_EQ(text(game()->scoreText), "0");
+  EXPECT_EQ(dir_.get(RuntimeParam::kClassicBoardFile), damaged);
+
+  // Playing on does not write over it either, nor the score saved with it.
+  dragToCell(1, firstFreeCell());
+  driver_.wait(1.0f);
+  ASSERT_GE(game()->ruleBoard().tiles.size(), 5u);
+  EXPECT_EQ(dir_.get(RuntimeParam::kClassicBoardFile), damaged);
+  EXPECT_EQ(store().getInt(kKeyScore), 500);
+
+  // Once a name is free the next save keeps the damaged file there, then
+  // saves the game.
+  std::filesystem::remove_all(dir_ / base);
+  dragToCell(2, firstFreeCell());
+  driver_.wait(1.0f);
+  EXPECT_EQ(dir_.get(base), damaged);
+  const board::LoadResult saved = board::parseBoardText(boardFile(), game()->ruleBoard().cells);
+  ASSERT_EQ(saved.status, board::LoadStatus::Loaded);
+  EXPECT_EQ(saved.saved.tiles, game()->ruleBoard().tiles);
+  EXPECT_EQ(store().getInt(kKeyScore), game()->score);
 }
 
 // --- dragging and dropping ---------------------------------------------------
@@ -344,6 +475,33 @@ TEST_F(BoardScreen, ScoreCountsUpAtMostOnePointAFrame) {
   }
 }
 
+TEST_F(BoardScreen, OverlappingCountUpsStillAddAtMostOnePointAFrame) {
+  // A placed 8 merges the 8s into a 9 (72 points, 72 frames of counting);
+  // the 9 merges with three 9s 43 frames later (186 points) while the
+  // first count-up still runs.
+  saveBoard(
+      {8, false}, {1, false},
+      {{0, 2, 2, false}, {1, 1, 9, false}, {2, 1, 8, false}, {2, 3, 8, false}, {3, 2, 9, false}, {3, 3, 9, false}});
+  store().setInt(kKeyScore, 0);
+  ASSERT_NE(start(), nullptr);
+  dragToCell(1, cellIndex(2, 2));
+  int last = game()->shownScore;
+  int frames = 0;
+  bool overlapped = false;
+  while (game()->shownScore < 258 && frames < 600) {
+    driver_.frames(1);
+    ++frames;
+    EXPECT_LE(game()->shownScore - last, 1) << "frame " << frames;
+    last = game()->shownScore;
+    overlapped |= game()->score == 258 && game()->shownScore < 72;
+  }
+  EXPECT_TRUE(overlapped);
+  EXPECT_EQ(game()->shownScore, 258);
+  driver_.wait(0.2f);
+  EXPECT_EQ(text(game()->scoreText), "258");
+  EXPECT_EQ(store().getInt(kKeyScore), 258);
+}
+
 // --- undo --------------------------------------------------------------------
 
 TEST_F(BoardScreen, UndoRestoresBoardTrayScoreAndOccupancyThenOnlyTaps) {
@@ -506,6 +664,127 @@ TEST_F(BoardScreen, HammerButtonPresses) {
     EXPECT_EQ(store().getInt(kKeyMoney), c.money);
     EXPECT_EQ(opened_,
               (std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}));
+  }
+}
+
+TEST_F(BoardScreen, AnUndoPressedBeforeThePostDropStepIsIgnored) {
+  saveBoard({2, false}, {5, false}, {{2, 1, 2, false}, {2, 3, 2, false}, {4, 4, 8, false}});
+  store().setInt(kKeyMoney, 1000);
+  ASSERT_NE(start(), nullptr);
+  // A first move leaves something to undo.
+  dragToCell(2, cellIndex(0, 0));
+  driver_.wait(1.0f);
+  ASSERT_FALSE(game()->rollbackSnapshot.empty());
+  (void)effects();
+  dragToCell(1, cellIndex(2, 2));
+  ASSERT_TRUE(game()->postDropPending);
+  pressNow(game()->rollbackBtn);
+  EXPECT_FALSE(played(effects(), "audio_btn.ogg"));
+  driver_.wait(1.5f);
+  // The drop went on as if nothing was pressed: the three 2s merged.
+  ASSERT_NE(tileOn(2, 2), nullptr);
+  EXPECT_EQ(tileOn(2, 2)->number, 3);
+  EXPECT_EQ(game()->score, 18);
+  EXPECT_EQ(store().getInt(kKeyMoney), 1000);
+  EXPECT_EQ(store().getInt(kKeyRollbackUseCount), 0);
+  EXPECT_FALSE(played(effects(), "audio_rollback.ogg"));
+}
+
+TEST_F(BoardScreen, AfterGameOverUndoAndTheHammerDoNothing) {
+  saveBoard({30, false}, {1, false}, allButTheFirstCell());
+  store().setInt(kKeyMoney, 1000);
+  // With a video ready the full board stays under the pre-game-over screen.
+  setVideoReady(true);
+  ASSERT_NE(start(), nullptr);
+  dragToCell(1, 0);
+  driver_.wait(0.5f);
+  ASSERT_TRUE(game()->gameOverHandled);
+  ASSERT_FALSE(boardFileExists());
+  const std::vector<std::string> openedAtGameOver = opened_;
+  std::size_t onScreen = 0;
+  for (eng::Node* child : game()->getChildren())
+    if (auto* t = dynamic_cast<Hexagon*>(child); t && t->i >= 0) ++onScreen;
+  (void)effects();
+  for (eng::Node* button : {static_cast<eng::Node*>(game()->rollbackBtn), static_cast<eng::Node*>(game()->zhadanBtn),
+                            static_cast<eng::Node*>(game()->rollbackBtn)}) {
+    press(button);
+    driver_.wait(0.3f);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_FALSE(game()->hammerMode);
+    EXPECT_EQ(store().getInt(kKeyMoney), 1000);
+    EXPECT_EQ(store().getInt(kKeyRollbackUseCount), 0);
+    EXPECT_FALSE(boardFileExists());
+    EXPECT_EQ(opened_, openedAtGameOver);
+    std::size_t now = 0;
+    for (eng::Node* child : game()->getChildren())
+      if (auto* t = dynamic_cast<Hexagon*>(child); t && t->i >= 0) ++now;
+    EXPECT_EQ(now, onScreen);
+  }
+  // Both buttons show that they cannot act.
+  ASSERT_NE(game()->rollbackDisabled, nullptr);
+  ASSERT_NE(game()->zhadanDisabled, nullptr);
+  EXPECT_TRUE(game()->rollbackDisabled->isVisible());
+  EXPECT_TRUE(game()->zhadanDisabled->isVisible());
+}
+
+TEST_F(BoardScreen, ToolButtonsShowWhenTheyCannotActAndHopWhenTheyCan) {
+  saveBoard({1, false}, {2, false}, {{2, 2, 6, false}});
+  store().setInt(kKeyMoney, 1000);
+  ASSERT_NE(start(), nullptr);
+  ASSERT_NE(game()->rollbackDisabled, nullptr);
+  ASSERT_NE(game()->zhadanDisabled, nullptr);
+  ASSERT_NE(game()->rollbackIcon, nullptr);
+  ASSERT_NE(game()->zhadanIcon, nullptr);
+  // Nothing to undo yet; a tile to smash.
+  EXPECT_TRUE(game()->rollbackDisabled->isVisible());
+  EXPECT_FALSE(game()->zhadanDisabled->isVisible());
+
+  // Within ten seconds the hammer's icon hops; the disabled undo's does not.
+  const float hammerY = game()->zhadanIcon->getPositionY();
+  const float undoY = game()->rollbackIcon->getPositionY();
+  float hammerRise = 0, undoRise = 0;
+  for (int f = 0; f < 10 * 60; ++f) {
+    driver_.frames(1);
+    hammerRise = std::max(hammerRise, game()->zhadanIcon->getPositionY() - hammerY);
+    undoRise = std::max(undoRise, game()->rollbackIcon->getPositionY() - undoY);
+  }
+  EXPECT_GT(hammerRise, 40.0f);
+  EXPECT_EQ(undoRise, 0.0f);
+
+  // A move gives undo something to take back; smashing the last tile leaves
+  // the hammer nothing.
+  dragToCell(1, cellIndex(0, 0));
+  driver_.wait(1.0f);
+  EXPECT_FALSE(game()->rollbackDisabled->isVisible());
+  press(game()->zhadanBtn);
+  driver_.frames(1);
+  press(tileOn(2, 2)->hammerIcon);
+  driver_.frames(1);
+  press(game()->zhadanBtn);
+  driver_.frames(1);
+  press(tileOn(0, 0)->hammerIcon);
+  driver_.frames(2);
+  ASSERT_TRUE(game()->ruleBoard().tiles.empty());
+  EXPECT_TRUE(game()->zhadanDisabled->isVisible());
+}
+
+TEST_F(BoardScreen, ATouchOnATrayTileEndsHammerTargeting) {
+  for (int slot : {1, 2}) {
+    SCOPED_TRACE(slot == 1 ? "left tile" : "right tile");
+    saveBoard({1, false}, {2, false}, {{2, 2, 6, false}, {0, 0, 9, false}});
+    store().setInt(kKeyMoney, 1000);
+    restart();
+    press(game()->zhadanBtn);
+    driver_.frames(1);
+    ASSERT_TRUE(game()->hammerMode);
+    touches().touchBegan(slotCentre(slot));
+    EXPECT_FALSE(game()->hammerMode);
+    EXPECT_FALSE(tileOn(2, 2)->hammerMode);
+    EXPECT_FALSE(tileOn(0, 0)->hammerMode);
+    touches().touchEnded(slotCentre(slot));
+    driver_.frames(2);
+    EXPECT_EQ(store().getInt(kKeyMoney), 1000);
+    EXPECT_EQ(game()->ruleBoard().tiles.size(), 2u);
   }
 }
 

@@ -222,3 +222,87 @@ TEST_F(ClassicGameFixture, AChainContinuesOnTheDelayedScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A placement as the screen plays it: the drop, then the post-drop step.
+TEST_F(ClassicGameFixture, ADropWaitsForItsPostDropStep) {
+  startWith({tile(2, 1, 2), tile(2, 3, 2), tile(4, 4, 8)}, {2, false}, {5, false}, 40);
+  ASSERT_TRUE(game.drop(0, cell(2, 2)));
+  EXPECT_TRUE(game.dropPending());
+  // The tile is on the board and the snapshot taken; nothing merged yet,
+  // and the slot still holds the dropped value.
+  EXPECT_EQ(game.board().tiles.back(), tile(2, 2, 2));
+  EXPECT_TRUE(game.board().cells[cell(2, 2)].occupied);
+  EXPECT_FALSE(game.snapshot().empty());
+  EXPECT_EQ(game.tray(0), (TileValue{2, false}));
+  EXPECT_EQ(game.score(), 40);
+
+  // Until the post-drop step nothing else may change the board.
+  struct Refused {
+    const char* name;
+    bool done;
+  };
+  for (const Refused& r : {Refused{"a second drop", game.drop(1, cell(0, 0))}, Refused{"undo", game.undo(true)},
+                           Refused{"a hammer blow", game.hammer(0)}}) {
+    EXPECT_FALSE(r.done) << r.name;
+  }
+  EXPECT_EQ(game.board().tiles.size(), 4u);
+
+  const ClassicGame::PlacementResult r = game.postDrop();
+  ASSERT_TRUE(r.placed);
+  EXPECT_EQ(r.slot, 0);
+  ASSERT_TRUE(r.scan.merge);
+  EXPECT_EQ(game.score(), 58);
+  EXPECT_EQ(r.newTrayTile, game.tray(0));
+  EXPECT_FALSE(game.dropPending());
+  EXPECT_FALSE(game.postDrop().placed);
+}
+
+TEST_F(ClassicGameFixture, UndoInTheMiddleOfAChainEndsIt) {
+  startWith({tile(2, 1, 3), tile(1, 1, 3), tile(2, 3, 4), tile(3, 3, 4)}, {3, false}, {1, false});
+  ASSERT_TRUE(game.place(0, cell(2, 2)).scan.merge);
+  ASSERT_EQ(game.combo(), 2);
+  ASSERT_TRUE(game.undo(true));
+  EXPECT_EQ(game.combo(), 1);
+  EXPECT_FALSE(game.continueChain().merge);
+}
+
+TEST_F(ClassicGameFixture, AFinishedGameTakesNoMoreMoves) {
+  std::vector<Tile> tiles;
+  for (std::size_t c = 1; c < game.board().cells.size(); ++c) {
+    const Cell& at = game.board().cells[c];
+    tiles.push_back(tile(at.i, at.j, static_cast<int>(c) + 1));
+  }
+  startWith(tiles, {30, false}, {1, false});
+  const ClassicGame::PlacementResult r = game.place(0, 0);
+  ASSERT_TRUE(r.gameOver);
+  ASSERT_FALSE(game.snapshot().empty());
+  EXPECT_FALSE(game.undo(true));
+  EXPECT_FALSE(game.hammer(3));
+  EXPECT_EQ(game.board().tiles.size(), 19u);
+}
+
+TEST(ClassicGameStart, ANewGameStartsAtZeroWhateverScoreWasStored) {
+  struct Case {
+    const char* name;
+    bool trayRecords;
+  };
+  for (const Case& c : {Case{"no saved game", false}, Case{"a saved tray without board tiles", true}}) {
+    std::srand(3);
+    ClassicGame g{classicCells(kW, kH)};
+    SavedBoard saved;
+    if (c.trayRecords) {
+      saved.left = TileValue{3, false};
+      saved.right = TileValue{4, false};
+    }
+    const ClassicGame::StartResult r = g.start(c.trayRecords ? &saved : nullptr, 500);
+    EXPECT_TRUE(r.dealt) << c.name;
+    EXPECT_EQ(g.score(), r.scan.merge ? r.scan.merge->mergeScore : 0) << c.name;
+    if (c.trayRecords) {
+      EXPECT_EQ(g.tray(0), (TileValue{3, false})) << c.name;
+    }
+  }
+}
+
+}  // namespace

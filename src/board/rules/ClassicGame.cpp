@@ -1,102 +1,96 @@
 #include "board/rules/ClassicGame.h"
 
-#include <utility>
-
-#include "board/rules/OpeningBoard.h"
-#include "board/rules/Tools.h"
-
 namespace board {
 
-ClassicGame::ClassicGame(std::vector<Cell> cells) {
-  board_.cells = std::move(cells);
+TileValue ClassicGame::newTrayTile(int slot) {
+  const int s = slot == 0 ? 0 : 1;
+  tray_[s] = spawner_.spawn(core_.bounds(), core_.board().tiles);
+  return tray_[s];
 }
 
-void ClassicGame::applyScan(const ScanResult& scan) {
-  if (scan.merge) score_ += scan.merge->mergeScore;
+void ClassicGame::saveRollback() {
+  core_.saveSnapshot(tray_[0], tray_[1]);
 }
 
 ClassicGame::StartResult ClassicGame::start(const SavedBoard* saved, int savedScore) {
   StartResult result;
-  score_ = savedScore;
-  tray_[0] = spawner_.spawn(bounds_, board_.tiles);
-  tray_[1] = spawner_.spawn(bounds_, board_.tiles);
+  result.firstTray[0] = newTrayTile(0);
+  result.firstTray[1] = newTrayTile(1);
   if (saved) {
     // A saved tray record makes a new tile for its slot, whose drawn value
     // the saved one replaces.
     if (saved->left) {
-      (void)spawner_.spawn(bounds_, board_.tiles);
+      (void)newTrayTile(0);
       tray_[0] = *saved->left;
+      result.remade[0] = true;
     }
     if (saved->right) {
-      (void)spawner_.spawn(bounds_, board_.tiles);
+      (void)newTrayTile(1);
       tray_[1] = *saved->right;
+      result.remade[1] = true;
     }
-    for (const Tile& tile : saved->tiles) board_.tiles.push_back(tile);
-    board_.markOccupied();
+    core_.loadTiles(saved->tiles);
   }
-  if (board_.tiles.empty()) {
-    dealOpeningBoard(board_, bounds_);
+  if (core_.board().tiles.empty()) {
+    core_.dealOpening();
     result.dealt = true;
   } else {
+    core_.setScore(savedScore);
     result.loaded = true;
   }
-  result.scan = scanBoard(board_, bounds_, combo_);
-  applyScan(result.scan);
+  result.scan = core_.scan();
+  return result;
+}
+
+bool ClassicGame::drop(int slot, int cellIndex) {
+  if (dropPending() || (slot != 0 && slot != 1) || !core_.canDrop(cellIndex)) return false;
+  saveRollback();
+  (void)core_.drop(cellIndex, tray_[slot]);
+  pendingSlot_ = slot;
+  return true;
+}
+
+ClassicGame::PlacementResult ClassicGame::postDrop() {
+  PlacementResult result;
+  if (!dropPending()) return result;
+  const int slot = pendingSlot_;
+  pendingSlot_ = -1;
+  result.placed = true;
+  result.slot = slot;
+  result.scan = core_.scan();
+  result.newTrayTile = newTrayTile(slot);
+  result.gameOver = core_.testOver();
   return result;
 }
 
 ClassicGame::PlacementResult ClassicGame::place(int slot, int cellIndex) {
-  PlacementResult result;
-  if (over_ || (slot != 0 && slot != 1)) return result;
-  if (cellIndex < 0 || cellIndex >= static_cast<int>(board_.cells.size())) return result;
-  Cell& cell = board_.cells[cellIndex];
-  if (cell.occupied || board_.tileAt(cell.i, cell.j) >= 0) return result;
-
-  snapshot_ = takeSnapshot(board_, tray_[0], tray_[1], score_, bounds_);
-  const TileValue placed = tray_[slot];
-  cell.occupied = true;
-  cell.highlighted = false;
-  board_.tiles.push_back({cell.i, cell.j, placed.number, placed.isTool});
-  result.placed = true;
-
-  result.scan = scanBoard(board_, bounds_, combo_);
-  applyScan(result.scan);
-  tray_[slot] = spawner_.spawn(bounds_, board_.tiles);
-  result.newTrayTile = tray_[slot];
-  if (board_.full()) {
-    over_ = true;
-    result.gameOver = true;
-  }
-  return result;
+  if (!drop(slot, cellIndex)) return {};
+  return postDrop();
 }
 
 ScanResult ClassicGame::continueChain() {
-  ScanResult scan = scanBoard(board_, bounds_, combo_);
-  applyScan(scan);
-  return scan;
+  return core_.scan();
 }
 
 bool ClassicGame::hammer(int index) {
-  if (index < 0 || index >= static_cast<int>(board_.tiles.size())) return false;
-  snapshot_ = takeSnapshot(board_, tray_[0], tray_[1], score_, bounds_);
-  return hammerBlow(board_, index);
+  if (over() || dropPending()) return false;
+  if (index < 0 || index >= static_cast<int>(core_.board().tiles.size())) return false;
+  saveRollback();
+  return core_.hammerBlow(index);
 }
 
 bool ClassicGame::undo(bool tutorialDone) {
+  if (over() || dropPending()) return false;
   RestoredState restored;
-  if (!restoreSnapshot(board_, snapshot_, tutorialDone, restored)) return false;
+  if (!core_.restoreSnapshot(tutorialDone, restored)) return false;
   spawner_.repeatNextSpawn = true;
   tray_[0] = restored.tray[0];
   tray_[1] = restored.tray[1];
-  score_ = restored.score;
-  bounds_ = restored.bounds;
-  // The undone move's chain ends with it.
-  combo_ = 1;
   return true;
 }
 
 std::string ClassicGame::saveText() const {
-  return writeBoardText(tray_[0], tray_[1], board_.tiles);
+  return writeBoardText(tray_[0], tray_[1], core_.board().tiles);
 }
 
 }  // namespace board
