@@ -32,6 +32,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr float kW = 1370.25f;
 
+// The data folder, store and sound of the benchmarks. It is torn down by
+// main() when the benchmarks are done, while the engine's singletons and
+// caches still live (at static destruction some of them are gone already).
 struct Environment {
   Environment() {
     if (!std::getenv("TESSARY_RESOURCES")) {
@@ -47,7 +50,7 @@ struct Environment {
     eng::setLogQuiet(true);
     eng::Clock::instance().setSeed(1u);
   }
-  ~Environment() {
+  void tearDown() {
     eng::Director::instance().reset();
     eng::ui::purgeLayoutCache();
     eng::SkeletonAnimation::purgeDataCache();
@@ -60,9 +63,11 @@ struct Environment {
   std::filesystem::path dir;
 };
 
+Environment* g_environment = nullptr;
+
 Environment& environment() {
-  static Environment env;
-  return env;
+  if (!g_environment) g_environment = new Environment();
+  return *g_environment;
 }
 
 // A running scene with the classic screen over a board of `tiles`.
@@ -142,3 +147,15 @@ void BM_ClassicPlacement(benchmark::State& state) {
 BENCHMARK(BM_ClassicPlacement)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_environment) {
+    g_environment->tearDown();
+    delete g_environment;
+  }
+  return 0;
+}

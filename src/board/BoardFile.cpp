@@ -45,7 +45,11 @@ bool BoardFile::moveAside(bool report) {
   // is never replaced.
   std::string aside;
   for (int n = 0; n < kAsideNames; ++n) {
-    const std::string candidate = from + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+    std::string candidate = from + ".damaged";
+    if (n > 0) {
+      candidate += '.';
+      candidate += std::to_string(n);
+    }
     if (!files.exists(candidate)) {
       aside = candidate;
       break;

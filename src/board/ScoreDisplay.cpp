@@ -35,7 +35,9 @@ void ScoreDisplay::showCoins() {
 
 void ScoreDisplay::addPoints(int points, int combo, eng::Color3B colour, std::function<void()> onCounted) {
   // Floating points from the left edge, in the merged colour.
-  if (eng::Label* label = eng::Label::createWithTTF("+" + std::to_string(points), kPointsFont, 100)) {
+  std::string text(1, '+');
+  text += std::to_string(points);
+  if (eng::Label* label = eng::Label::createWithTTF(text, kPointsFont, 100)) {
     label->setAnchorPoint({0, 0.5f});
     label->setColor(colour);
     float bestY = visible_.height - 300;
@@ -51,9 +53,9 @@ void ScoreDisplay::addPoints(int points, int combo, eng::Color3B colour, std::fu
   // The combo banner from the second step of a chain on.
   if (combo > 1) {
     boardart::OneShot shot;
-    shot.json = "spine/combo/combo.json";
-    shot.atlas = "spine/combo/combo.atlas";
-    shot.animation = "3";
+    shot.json = std::string("spine/combo/combo.json");
+    shot.atlas = std::string("spine/combo/combo.atlas");
+    shot.animation = std::string("3");
     shot.skin = std::to_string(combo - 1);
     boardart::playOnce(host_, shot, {visible_.width / 2, visible_.height - 400}, ZOrder::kEffect);
   }

@@ -55,13 +55,9 @@ Hexagon* Tray::makeTile(int index, board::TileValue value, bool spawnEffect) {
   shot.atlas = "spine/P/P.atlas";
   shot.timeScale = 2.0f;
   shot.scale = 1.0f;
-  if (slot.greyed) {
-    shot.animation = value.isTool ? "7" : "5";
-    if (!value.isTool) shot.tint = {120, 120, 120};
-  } else {
-    shot.animation = value.isTool ? "6" : "5";
-    if (!value.isTool) shot.tint = Hexagon::colourOf(value.number);
-  }
+  // Animation "6" (grey: "7") for a tool tile, "5" tinted for the others.
+  shot.animation = std::string(1, !value.isTool ? '5' : slot.greyed ? '7' : '6');
+  if (!value.isTool) shot.tint = slot.greyed ? eng::Color3B{120, 120, 120} : Hexagon::colourOf(value.number);
   eng::RefPtr<Hexagon> keep(tile);
   eng::SkeletonAnimation* anim =
       boardart::playOnce(host_, shot, slot.position + eng::Vec2(board::kTileWidth / 2, board::kTileHeight / 2),
