@@ -1,8 +1,6 @@
 #include "sdk/SdkHandlers.h"
 
 #include <cctype>
-#include <climits>
-#include <cstdint>
 #include <cstring>
 
 #include "base/Log.h"
@@ -10,6 +8,7 @@
 #include "sdk/MySdkTool.h"
 #include "sdk/QZSDK.h"
 #include "shell/Keys.h"
+#include "shell/Money.h"
 #include "shell/RuntimeParam.h"
 
 namespace {
@@ -33,12 +32,6 @@ int priceSlotOfProduct(int index) {
   if (index == 0) return 6;
   if (index == 1) return 5;
   return index - 2;
-}
-
-void addMoney(int amount) {
-  auto& store = eng::SettingsStore::instance();
-  const std::int64_t sum = static_cast<std::int64_t>(store.getInt(kKeyMoney)) + amount;
-  store.setInt(kKeyMoney, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
 }
 
 bool isDigit(char c) {
@@ -112,7 +105,7 @@ void purchaseCallBack(const char* productId, bool success, bool) {
     store.setBool(kKeyTwoCoins, true);
   } else {
     const int pack = index - 2;
-    addMoney(kCoinPackCoins[pack]);
+    Money::credit(kCoinPackCoins[pack]);
     RuntimeParam* rp = RuntimeParam::getInstance();
     rp->coinPackPending[static_cast<std::size_t>(pack)] += 1;
   }

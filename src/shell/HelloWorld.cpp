@@ -1,8 +1,5 @@
 #include "shell/HelloWorld.h"
 
-#include <climits>
-#include <cstdint>
-
 #include "base/Create.h"
 #include "io/SettingsStore.h"
 #include "npk/NPKHelper.h"
@@ -11,20 +8,9 @@
 #include "screens/ScreenRegistry.h"
 #include "sdk/MySdkTool.h"
 #include "shell/Keys.h"
+#include "shell/Money.h"
 #include "shell/RuntimeParam.h"
 #include "shell/StartOptions.h"
-
-namespace {
-
-// A damaged store may hold a balance near the top of the range; the sum
-// stops at the largest balance instead of wrapping to a debt.
-void addCoins(int amount) {
-  eng::SettingsStore& store = eng::SettingsStore::instance();
-  const std::int64_t sum = static_cast<std::int64_t>(store.getInt(kKeyMoney)) + amount;
-  store.setInt(kKeyMoney, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
-}
-
-}  // namespace
 
 eng::Scene* HelloWorld::createScene() {
   eng::Scene* scene = eng::Scene::create();
@@ -120,19 +106,19 @@ void HelloWorld::creditWaitingRewards() {
   RuntimeParam* rp = RuntimeParam::getInstance();
   if (rp->coinsGiftDoublePending && !rp->coinsGiftOpen) {
     rp->coinsGiftDoublePending = false;
-    addCoins(rp->coinsGiftAmount);
+    Money::credit(rp->coinsGiftAmount);
   }
   if (rp->giftBoxRewardPending && !rp->coinGift2Open) {
     rp->giftBoxRewardPending = false;
-    addCoins(rp->giftBoxReward);
+    Money::credit(rp->giftBoxReward);
   }
   if (rp->storeVideoRewardPending) {
     rp->storeVideoRewardPending = false;
-    addCoins(rp->storeVideoReward);
+    Money::credit(rp->storeVideoReward);
   }
   if (rp->overDoublePending && !rp->overOpen) {
     rp->overDoublePending = false;
-    addCoins(rp->gameCoins);
+    Money::credit(rp->gameCoins);
   }
   // Coin packs were paid into "money" by the purchase report itself; what is
   // left here is only showing them: the game screen re-reads its label.
