@@ -531,7 +531,10 @@ def single_mode(locked):
     else:
         body += polygon(hex_points(gx, cy, 46), WOOD_DARK, 8) + polygon(hex_points(gx, cy - 3, 40), TILE[7], 8)
         body += centred_text(gx, cy - 3, "1", 48, WHITE)
-    body += centred_text(cx + 50, cy, "ONE TILE", 72, COIN_TEXT, shadow=WOOD_DARK)
+    # Sized and placed so that the NEW badge on the upper right corner (the
+    # home screen puts its centre 50 units in from that corner) leaves the
+    # words clear.
+    body += centred_text(cx + 25, cy, "ONE TILE", 64, COIN_TEXT, shadow=WOOD_DARK)
     return svg(w, h, defs, body, "The second mode's button, " + ("still locked." if locked else "unlocked."))
 
 
@@ -545,10 +548,12 @@ def _sm2():
     return single_mode(True)
 
 
-@picture("UIWood/NewMode_wood.png", 170, 110)
+@picture("UIWood/NewMode_wood.png", 130, 84)
 def _new():
-    defs, body = plate(170, 110, RED, RED_LIGHT, RED_RIM, radius=30)
-    return svg(170, 110, defs, body + centred_text(85, 50, "NEW", 56, WHITE, shadow=RED_RIM),
+    # The pill fills the upper part: centred on a point 50 units inside the
+    # button's corner, it then stands over the corner, clear of the words.
+    defs, body = plate(130, 64, RED, RED_LIGHT, RED_RIM, radius=24)
+    return svg(130, 84, defs, body + centred_text(65, 29, "NEW", 42, WHITE, shadow=RED_RIM),
                "The NEW badge on the second mode's button.")
 
 
