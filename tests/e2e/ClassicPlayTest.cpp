@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/rules/Cells.h"
+#include "common/ClassicScript.h"
 #include "common/RunnerProcess.h"
 
 namespace {
@@ -35,7 +36,9 @@ RunResult runRunner(const testing_support::ScratchDir& dir, const std::string& s
   return testing_support::runScript(TESSARY_RUNNER, dir, script, kPlayOptions);
 }
 
-json readJson(const std::string& path) { return testing_support::readJsonFile(path); }
+json readJson(const std::string& path) {
+  return testing_support::readJsonFile(path);
+}
 
 const json* findNode(const json& node, const std::string& cls, const std::string& name) {
   return testing_support::findDumpedNode(node, cls, name.c_str());
@@ -132,32 +135,16 @@ std::string trayRecords(int left, int right) {
          ",\"isTool\":0},{\"id\":1001,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(right) + ",\"isTool\":0}";
 }
 
-std::string num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
-
-// A drag of the left tray tile that, with the lift putting the tile's centre
-// 0.8 tile heights above the finger, ends over cell (i, j).
-std::string dragLeftTo(int i, int j) {
-  const board::TraySlots slots = board::traySlots(kW);
-  for (const board::Cell& c : board::classicCells(kW, kH)) {
-    if (c.i != i || c.j != j) continue;
-    const float fx = slots.leftX + board::kTileWidth / 2, fy = slots.y + board::kTileHeight / 2;
-    const float tx = c.x + board::kTileWidth / 2, ty = c.y + board::kTileHeight / 2 - 0.8f * board::kTileHeight;
-    return "drag " + num(fx) + " " + num(fy) + " " + num(tx) + " " + num(ty) + " 0.5\n";
-  }
-  ADD_FAILURE() << "no cell (" << i << ", " << j << ")";
-  return "";
-}
+using testing_support::dragLeftTo;
+using testing_support::scriptNumber;
 
 // A tap on the centre of the tile on cell (i, j) (where its hammer-target
 // icon sits).
 std::string tapCell(int i, int j) {
   for (const board::Cell& c : board::classicCells(kW, kH))
     if (c.i == i && c.j == j)
-      return "tap " + num(c.x + board::kTileWidth / 2) + " " + num(c.y + board::kTileHeight / 2) + "\n";
+      return "tap " + scriptNumber(c.x + board::kTileWidth / 2) + " " + scriptNumber(c.y + board::kTileHeight / 2) +
+             "\n";
   ADD_FAILURE() << "no cell (" << i << ", " << j << ")";
   return "";
 }
@@ -181,8 +168,8 @@ const ButtonSpots& buttonSpots() {
       const json* b = findNode(d["scene"], "", name);
       if (!b) return "";
       const json& box = (*b)["box"];
-      return "tap " + num(box[0].get<float>() + box[2].get<float>() / 2) + " " +
-             num(box[1].get<float>() + box[3].get<float>() / 2) + "\n";
+      return "tap " + scriptNumber(box[0].get<float>() + box[2].get<float>() / 2) + " " +
+             scriptNumber(box[1].get<float>() + box[3].get<float>() / 2) + "\n";
     };
     s.undo = centreTap("RollbackBtn");
     s.hammer = centreTap("ZhadanBtn");

@@ -4,22 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "board/rules/Cells.h"
+#include "common/ClassicScript.h"
 #include "common/RunnerProcess.h"
 
 namespace {
 
 using nlohmann::json;
 using testing_support::RunResult;
-
-constexpr float kW = 1370.25f;
-constexpr float kH = 2436.0f;
 
 // A player past the tutorial, with no consent notice and no interstitials in
 // the way.
@@ -54,24 +50,7 @@ std::vector<Tile> boardOf(const json& dump) {
   return out;
 }
 
-std::string num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
-
-// The left tray tile dragged so that, with its lift, it lands on cell (i, j).
-std::string dragLeftTo(int i, int j) {
-  const board::TraySlots slots = board::traySlots(kW);
-  for (const board::Cell& c : board::classicCells(kW, kH)) {
-    if (c.i != i || c.j != j) continue;
-    const float fx = slots.leftX + board::kTileWidth / 2, fy = slots.y + board::kTileHeight / 2;
-    const float tx = c.x + board::kTileWidth / 2, ty = c.y + board::kTileHeight / 2 - 0.8f * board::kTileHeight;
-    return "drag " + num(fx) + " " + num(fy) + " " + num(tx) + " " + num(ty) + " 0.5\n";
-  }
-  ADD_FAILURE() << "no cell (" << i << ", " << j << ")";
-  return "";
-}
+using testing_support::dragLeftTo;
 
 class HomeFlow : public ::testing::Test {
  protected:

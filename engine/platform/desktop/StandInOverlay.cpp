@@ -55,6 +55,31 @@ ui::Layout* makeControl(Node* parent, const std::string& name, const std::string
   return control;
 }
 
+// Makes `modal` a dimmed full screen that swallows touches and puts a cream
+// box of `boxSize` in its middle, with the title and the message at the top.
+// Null when a part fails.
+ui::Layout* makeModalBox(ui::Layout* modal, const Size& boxSize, const std::string& title, const std::string& message,
+                         float messageSize, float messageDrop, const std::string& fontFile) {
+  const Size visible = Director::instance().getVisibleSize();
+  modal->setContentSize(visible);
+  modal->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+  modal->setBackGroundColor({0, 0, 0});
+  modal->setBackGroundColorOpacity(160);
+  modal->setTouchEnabled(true);
+  modal->setSwallowTouches(true);
+  ui::Layout* box = makePanel(boxSize, {240, 234, 222}, 255);
+  if (!box) return nullptr;
+  box->setName("img_box");
+  box->setPosition({visible.width / 2, visible.height / 2});
+  modal->addChild(box);
+  Label* titleLabel = makeText(box, title, fontFile, 64, {boxSize.width / 2, boxSize.height - 110}, "txt_title");
+  Label* messageLabel =
+      makeText(box, message, fontFile, messageSize, {boxSize.width / 2, boxSize.height - messageDrop}, "txt_message");
+  if (titleLabel) titleLabel->setTextColor({60, 40, 20, 255});
+  if (messageLabel) messageLabel->setTextColor({60, 40, 20, 255});
+  return box;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the ad
@@ -127,24 +152,9 @@ StandInDialog* StandInDialog::create(const std::string& title, const std::string
 bool StandInDialog::initDialog(const std::string& title, const std::string& message, const std::string& okText,
                                const std::string& cancelText, const std::string& fontFile) {
   if (!ui::Layout::init()) return false;
-  const Size visible = Director::instance().getVisibleSize();
-  setContentSize(visible);
-  setBackGroundColorType(BackGroundColorType::SOLID);
-  setBackGroundColor({0, 0, 0});
-  setBackGroundColorOpacity(160);
-  setTouchEnabled(true);
-  setSwallowTouches(true);
-
   const Size boxSize{900, 620};
-  ui::Layout* box = makePanel(boxSize, {240, 234, 222}, 255);
+  ui::Layout* box = makeModalBox(this, boxSize, title, message, 48, 250, fontFile);
   if (!box) return false;
-  box->setName("img_box");
-  box->setPosition({visible.width / 2, visible.height / 2});
-  addChild(box);
-  Label* titleLabel = makeText(box, title, fontFile, 64, {boxSize.width / 2, boxSize.height - 110}, "txt_title");
-  Label* messageLabel = makeText(box, message, fontFile, 48, {boxSize.width / 2, boxSize.height - 250}, "txt_message");
-  if (titleLabel) titleLabel->setTextColor({60, 40, 20, 255});
-  if (messageLabel) messageLabel->setTextColor({60, 40, 20, 255});
   ok_ = makeControl(box, "btn_ok", okText, fontFile, {340, 130}, {boxSize.width * 0.72f, 130}, {70, 150, 80},
                     [this] { answer(true); });
   cancel_ = makeControl(box, "btn_cancel", cancelText, fontFile, {340, 130}, {boxSize.width * 0.28f, 130},
@@ -177,26 +187,11 @@ StandInChoices* StandInChoices::create(const std::string& title, const std::stri
 bool StandInChoices::initChoices(const std::string& title, const std::string& message,
                                  const std::vector<Choice>& choices, const std::string& fontFile) {
   if (choices.empty() || !ui::Layout::init()) return false;
-  const Size visible = Director::instance().getVisibleSize();
-  setContentSize(visible);
-  setBackGroundColorType(BackGroundColorType::SOLID);
-  setBackGroundColor({0, 0, 0});
-  setBackGroundColorOpacity(160);
-  setTouchEnabled(true);
-  setSwallowTouches(true);
-
   // Controls of 640 x 140 every 170 units under the title and the message.
   const float rowHeight = 170;
   const Size boxSize{900, 400 + rowHeight * static_cast<float>(choices.size())};
-  ui::Layout* box = makePanel(boxSize, {240, 234, 222}, 255);
+  ui::Layout* box = makeModalBox(this, boxSize, title, message, 40, 220, fontFile);
   if (!box) return false;
-  box->setName("img_box");
-  box->setPosition({visible.width / 2, visible.height / 2});
-  addChild(box);
-  Label* titleLabel = makeText(box, title, fontFile, 64, {boxSize.width / 2, boxSize.height - 110}, "txt_title");
-  Label* messageLabel = makeText(box, message, fontFile, 40, {boxSize.width / 2, boxSize.height - 220}, "txt_message");
-  if (titleLabel) titleLabel->setTextColor({60, 40, 20, 255});
-  if (messageLabel) messageLabel->setTextColor({60, 40, 20, 255});
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const Choice& c = choices[i];
     const float y = boxSize.height - 400 + rowHeight / 2 - rowHeight * static_cast<float>(i);
