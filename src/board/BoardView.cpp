@@ -112,7 +112,7 @@ void BoardView::adoptTile(Hexagon* node, int cellIndex) {
   node->i = floor->i;
   node->j = floor->j;
   node->setPosition(floor->getPosition());
-  node->setLocalZOrder(2);
+  node->setLocalZOrder(ZOrder::kPlacedTile);
   tiles.pushBack(node);
 }
 

@@ -8,19 +8,13 @@
 #include "ui/Widget.h"
 
 Floor* Floor::create(int i, int j) {
-  auto* floor = new Floor();
-  floor->i = i;
-  floor->j = j;
-  if (floor->initCell()) {
-    floor->autorelease();
-    return floor;
-  }
-  delete floor;
-  return nullptr;
+  return eng::create<Floor>(i, j);
 }
 
-bool Floor::initCell() {
+bool Floor::init(int cellI, int cellJ) {
   if (!eng::Layer::init()) return false;
+  i = cellI;
+  j = cellJ;
   setContentSize({board::kTileWidth, board::kTileHeight});
   eng::Node* root = eng::ui::loadLayout("floor_0.csb");
   if (!root) return false;

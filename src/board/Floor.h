@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Create.h"
 #include "scene/Scene.h"
 
 namespace eng::ui {
@@ -28,6 +29,7 @@ class Floor : public eng::Layer {
   eng::ui::ImageView* img_0 = nullptr;
 
  protected:
+  friend eng::CreateAccess;
   Floor() = default;
-  bool initCell();
+  bool init(int i, int j);
 };

@@ -43,19 +43,13 @@ eng::Color3B Hexagon::colourOf(int number) {
 }
 
 Hexagon* Hexagon::create(int i, int j, board::TileValue value) {
-  auto* tile = new Hexagon();
-  tile->i = i;
-  tile->j = j;
-  if (tile->initTile(value)) {
-    tile->autorelease();
-    return tile;
-  }
-  delete tile;
-  return nullptr;
+  return eng::create<Hexagon>(i, j, value);
 }
 
-bool Hexagon::initTile(board::TileValue value) {
+bool Hexagon::init(int tileI, int tileJ, board::TileValue value) {
   if (!eng::Layer::init()) return false;
+  i = tileI;
+  j = tileJ;
   number = value.number;
   isTool = value.isTool;
 

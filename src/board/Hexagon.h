@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "base/Create.h"
 #include "base/Math.h"
 #include "board/rules/Board.h"
 #include "scene/Scene.h"
@@ -63,6 +64,7 @@ class Hexagon : public eng::Layer {
   eng::ui::ImageView* hammerIcon = nullptr;
 
  protected:
+  friend eng::CreateAccess;
   Hexagon() = default;
-  bool initTile(board::TileValue value);
+  bool init(int tileI, int tileJ, board::TileValue value);
 };

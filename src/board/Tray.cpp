@@ -103,7 +103,7 @@ bool Tray::touchBegan(eng::Touch* touch, Hexagon* tile) {
   if (inputEnabled) {
     dragSlot = tile->getTag();
     RuntimeParam::playDragEffect();
-    tile->setLocalZOrder(99);
+    tile->setLocalZOrder(ZOrder::kLiftedTile);
     dragState = 0;
   }
   const bool accepted = inputEnabled;

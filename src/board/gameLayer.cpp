@@ -6,9 +6,9 @@
 
 #include "actions/Actions.h"
 #include "base/Clock.h"
+#include "base/Create.h"
 #include "base/Log.h"
 #include "board/Floor.h"
-#include "board/GameScreens.h"
 #include "board/Hexagon.h"
 #include "board/rules/Cells.h"
 #include "board/rules/Tools.h"
@@ -16,6 +16,7 @@
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/SkeletonAnimation.h"
+#include "screens/ScreenRegistry.h"
 #include "sdk/Achievements.h"
 #include "sdk/MySdkTool.h"
 #include "shell/Keys.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kGameLayout = "gameLayer_0.csb";
 constexpr const char* kRescanKey = "checkHexagonUpdate";
 constexpr const char* kGiftKey = "giftboxTimeUpdate";
 // The first combo achievement's row; rows 39 to 43 are the chain levels.
@@ -44,13 +44,14 @@ MySdkTool* sdk() {
   return MySdkTool::getMySdkTool();
 }
 
-template <class T>
-T* seek(eng::Node* root, const std::string& name) {
-  return root ? dynamic_cast<T*>(eng::ui::seekNodeByName(root, name)) : nullptr;
+ScreenRegistry& screens() {
+  return ScreenRegistry::instance();
 }
 
-void logMissingScreen(const char* what) {
-  eng::logf("gameLayer: the %s screen is not part of this build", what);
+OpenArgs helpPage(int page) {
+  OpenArgs args;
+  args.page = page;
+  return args;
 }
 
 eng::Size visibleSize() {
@@ -62,13 +63,7 @@ eng::Size visibleSize() {
 // --- life --------------------------------------------------------------------
 
 gameLayer* gameLayer::create() {
-  auto* layer = new gameLayer();
-  if (layer->initGame()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return eng::create<gameLayer>();
 }
 
 gameLayer::gameLayer()
@@ -108,7 +103,7 @@ gameLayer::~gameLayer() {
   hop_.stop();
 }
 
-bool gameLayer::initGame() {
+bool gameLayer::init() {
   // Construction.
   money = store().getInt(kKeyMoney);
   rollbackCost = board::kUndoBasePrice;
@@ -120,8 +115,8 @@ bool gameLayer::initGame() {
   // The end-of-game screen compares the final score against this.
   store().setInt(kKeyBeforeMaxScore, store().getInt(kKeyMaxScore));
 
-  // Initialisation.
-  if (!initWithColor({54, 54, 54, 255}, W, H)) return false;
+  // Initialisation: the layout and its widget table, then the board.
+  if (!initScreen(kId, kLayout, eng::Color4B{54, 54, 54, 255})) return false;
   initParam();
   initUI();
   initFloor();
@@ -154,7 +149,7 @@ void gameLayer::initParam() {
 }
 
 void gameLayer::onEnter() {
-  eng::LayerColor::onEnter();
+  Screen::onEnter();
   rp()->classicRunning = true;
 }
 
@@ -199,45 +194,46 @@ void gameLayer::startGame() {
 // --- layout ------------------------------------------------------------------
 
 void gameLayer::initUI() {
-  layoutRoot = eng::ui::loadLayout(kGameLayout, {W, H});
-  if (!layoutRoot) return;
-  addChild(layoutRoot);
-  root_up = eng::ui::seekNodeByName(layoutRoot, "root_up");
-  root_down = eng::ui::seekNodeByName(layoutRoot, "root_down");
+  root_up = find("root_up");
+  root_down = find("root_down");
+  // The tool buttons play their own sounds, one for each outcome.
+  const PressOptions toolPress{.click = false};
 
-  auto wireButton = [](eng::ui::Widget* button, std::function<void()> handler) {
-    if (!button) return;
-    button->addTouchEventListener([handler](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-      if (type == eng::ui::Widget::TouchEventType::ENDED) handler();
-    });
-  };
-
-  rollbackTool_.bind(ToolButton::find(root_down, "RollbackBtn", "Text_5_0"), store().getBool(kKeyRollbackHelp));
+  rollbackTool_.bind({find<eng::ui::Widget>("root_down/RollbackBtn"), find("root_down/RollbackBtn/Image_5"),
+                      find("root_down/RollbackBtn/Image_8"), find("root_down/RollbackBtn/Image_10"),
+                      find<eng::ui::Text>("root_down/Text_5_0")},
+                     store().getBool(kKeyRollbackHelp));
   rollbackBtn = rollbackTool_.parts().button;
   rollbackDisabled = rollbackTool_.parts().disabled;
   rollbackIcon = rollbackTool_.parts().icon;
   rollbackHelp = rollbackTool_.parts().help;
   rollbackPrice = rollbackTool_.parts().price;
-  wireButton(rollbackBtn, [this] { btnRollbackTouch(); });
+  onPress(
+      rollbackBtn, [this] { btnRollbackTouch(); }, toolPress);
 
-  zhadanTool_.bind(ToolButton::find(root_down, "ZhadanBtn", "Text_5"), store().getBool(kKeyChuiziHelp));
+  zhadanTool_.bind({find<eng::ui::Widget>("root_down/ZhadanBtn"), find("root_down/ZhadanBtn/Image_5"),
+                    find("root_down/ZhadanBtn/Image_8"), find("root_down/ZhadanBtn/Image_10"),
+                    find<eng::ui::Text>("root_down/Text_5")},
+                   store().getBool(kKeyChuiziHelp));
   zhadanBtn = zhadanTool_.parts().button;
   zhadanDisabled = zhadanTool_.parts().disabled;
   zhadanIcon = zhadanTool_.parts().icon;
   zhadanHelp = zhadanTool_.parts().help;
   zhadanPrice = zhadanTool_.parts().price;
-  wireButton(zhadanBtn, [this] { btnZhadanTouch(); });
+  onPress(
+      zhadanBtn, [this] { btnZhadanTouch(); }, toolPress);
 
-  coinText = seek<eng::ui::Text>(root_up, "coin");
-  scoreText = seek<eng::ui::Text>(root_up, "score");
-  bestText = seek<eng::ui::Text>(root_up, "best");
+  coinText = find<eng::ui::Text>("root_up/coin");
+  scoreText = find<eng::ui::Text>("root_up/score");
+  bestText = find<eng::ui::Text>("root_up/best");
   display_.bind(scoreText, bestText, coinText);
   money = store().getInt(kKeyMoney);
   display_.showCoins();
-  pauseButton = seek<eng::ui::Widget>(root_up, "Button_1");
-  wireButton(pauseButton, [this] { btnPauseTouch(); });
+  // The pause button clicks like every button; its handler clicks itself
+  // only when called directly.
+  pauseButton = onPress("root_up/Button_1", [this] { openPause(); });
   display_.showScore();
-  if (bestText) bestText->setString(std::to_string(store().getInt(kKeyMaxScore)));
+  bestText->setString(std::to_string(store().getInt(kKeyMaxScore)));
 
   // The gift box: an animation with an invisible touch area over it; both
   // hidden until the gift-box timer shows them.
@@ -255,31 +251,28 @@ void gameLayer::initUI() {
   giftTouchArea->setContentSize({130, 130});
   giftTouchArea->setAnchorPoint({0.5f, 0.5f});
   giftTouchArea->setPosition(giftAt);
-  giftTouchArea->setTouchEnabled(true);
   giftTouchArea->setVisible(false);
   giftTouchArea->setName("giftTouchArea");
-  wireButton(giftTouchArea, [this] {
-    if (!rp()->buttonsEnabled) return;
-    giftShown = true;
-    if (GameScreens::instance().openGiftBox) {
-      GameScreens::instance().openGiftBox(this, 99999);
-    } else {
-      logMissingScreen("gift box");
-    }
-    if (giftAnimation) giftAnimation->setVisible(false);
-    giftTouchArea->setVisible(false);
-  });
   addChild(giftTouchArea);
+  onPress(
+      giftTouchArea,
+      [this] {
+        giftShown = true;
+        (void)screens().open(ScreenId::CoinGift1, this);
+        if (giftAnimation) giftAnimation->setVisible(false);
+        giftTouchArea->setVisible(false);
+      },
+      PressOptions{.click = false});
 }
 
 void gameLayer::btnPauseTouch() {
   if (!rp()->buttonsEnabled) return;
   RuntimeParam::playBtnEffect();
-  if (GameScreens::instance().openPause) {
-    GameScreens::instance().openPause(9999);
-  } else {
-    logMissingScreen("pause");
-  }
+  openPause();
+}
+
+void gameLayer::openPause() {
+  (void)screens().open(ScreenId::Pause);
 }
 
 // --- cells -------------------------------------------------------------------
@@ -480,19 +473,11 @@ void gameLayer::btnZhadanTouch() {
       zhadanTool_.hideHelp();
       store().setBool(kKeyChuiziHelp, true);
       RuntimeParam::playBtnEffect();
-      if (GameScreens::instance().openHelp) {
-        GameScreens::instance().openHelp(1, 999999);
-      } else {
-        logMissingScreen("help pages");
-      }
+      (void)screens().open(ScreenId::HelpPages, nullptr, helpPage(1));
       break;
     case board::HammerPress::OpenStore:
       RuntimeParam::playLackCoinEffect();
-      if (GameScreens::instance().openStore) {
-        GameScreens::instance().openStore(99999);
-      } else {
-        logMissingScreen("store");
-      }
+      (void)screens().open(ScreenId::Store);
       break;
     case board::HammerPress::Tap:
       RuntimeParam::playTapEffect();
@@ -562,21 +547,13 @@ void gameLayer::btnRollbackTouch() {
     rollbackTool_.hideHelp();
     store().setBool(kKeyRollbackHelp, true);
     RuntimeParam::playBtnEffect();
-    if (GameScreens::instance().openHelp) {
-      GameScreens::instance().openHelp(2, 999999);
-    } else {
-      logMissingScreen("help pages");
-    }
+    (void)screens().open(ScreenId::HelpPages, nullptr, helpPage(2));
     return;
   }
   setHammerTargeting(false);
   if (press == board::UndoPress::OpenStore) {
     RuntimeParam::playLackCoinEffect();
-    if (GameScreens::instance().openStore) {
-      GameScreens::instance().openStore(99999);
-    } else {
-      logMissingScreen("store");
-    }
+    (void)screens().open(ScreenId::Store);
     return;
   }
   // Nothing to undo, or the tutorial is not done (then nothing would be
@@ -685,25 +662,22 @@ void gameLayer::checkCrashEvent() {
   if (!boardFile_.held()) store().setInt(kKeyScore, 0);
   rp()->classicFinalScore = score;
   tray_.lock();
-  GameScreens& screens = GameScreens::instance();
+  // The pre-game-over screen shows over the full board.
   if (sdk()->myIfSucFetchIncentivizedVideoWithPlacement(0)) {
-    if (screens.openBeforeOver) {
-      screens.openBeforeOver();
-    } else {
-      logMissingScreen("before-game-over");
-    }
+    (void)screens().open(ScreenId::BeforeGameOver);
     return;
   }
-  if (!screens.openOver) {
-    // Without the end-of-game screens the full board stays in view.
-    logMissingScreen("game-over");
+  // Without the game-over screen the full board stays in view; open()
+  // says that it is not part of this build.
+  if (!screens().isBuilt(ScreenId::GameOver)) {
+    (void)screens().open(ScreenId::GameOver);
     return;
   }
   eng::RefPtr<gameLayer> keep(this);
   unscheduleUpdate();
   removeFromParent();
   rp()->classicRunning = false;
-  screens.openOver(9999);
+  (void)screens().open(ScreenId::GameOver);
 }
 
 void gameLayer::giftboxTimeUpdate(float) {

@@ -17,6 +17,7 @@
 #include "board/rules/SavedBoard.h"
 #include "board/rules/TileDraw.h"
 #include "scene/Scene.h"
+#include "screens/Screen.h"
 
 namespace eng {
 class SkeletonAnimation;
@@ -47,15 +48,42 @@ class Hexagon;
 // the model's start, so a seed gives one game on the screen and through the
 // rules alone.
 //
-// Owns its pieces, and through them its cells, board tiles, tray tiles and
-// every effect (all children of the screen). It is a child of the main
-// scene's layer and leaves it when `closeGameLayer` is raised, at game over
-// (when the end-of-game screens exist) or when its parent removes it. Delays
-// are actions and timers on the screen itself, so removing it with clean-up
-// stops every pending step.
-class gameLayer : public eng::LayerColor, private Tray::Owner {
+// A Screen with the layout "gameLayer_0.csb" on a (54, 54, 54) ground; the
+// screens it opens (pause, store, help pages, gift box, the end-of-game
+// screens) it opens through the registry. Owns its pieces, and through them
+// its cells, board tiles, tray tiles and every effect (all children of the
+// screen). It is a child of the main scene's layer and leaves it when
+// `closeGameLayer` is raised, at game over (when the end-of-game screens
+// exist) or when its parent removes it. Delays are actions and timers on the
+// screen itself, so removing it with clean-up stops every pending step.
+class gameLayer : public Screen, private Tray::Owner {
  public:
+  static constexpr ScreenId kId = ScreenId::Classic;
+  static constexpr const char* kLayoutFile = "gameLayer_0.csb";
+  // The tool buttons' parts are used only as shown or hidden nodes, so any
+  // kind of widget serves (the overlays are panels).
+  static constexpr WidgetSpec kWidgets[] = {
+      {"root_up", WidgetKind::Node},
+      {"root_up/coin", WidgetKind::Text},
+      {"root_up/Button_1", WidgetKind::Button},
+      {"root_up/score", WidgetKind::Text},
+      {"root_up/best", WidgetKind::Text},
+      {"root_down", WidgetKind::Node},
+      {"root_down/RollbackBtn", WidgetKind::Button},
+      {"root_down/RollbackBtn/Image_5", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/RollbackBtn/Image_8", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/RollbackBtn/Image_10", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/Text_5_0", WidgetKind::Text},
+      {"root_down/ZhadanBtn", WidgetKind::Button},
+      {"root_down/ZhadanBtn/Image_5", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/ZhadanBtn/Image_8", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/ZhadanBtn/Image_10", WidgetKind::Widget, WidgetNeed::Optional},
+      {"root_down/Text_5", WidgetKind::Text},
+  };
+  static constexpr ScreenLayout kLayout{kLayoutFile, kWidgets};
+
   static gameLayer* create();
+  bool init() override;
   ~gameLayer() override;
 
   void onEnter() override;
@@ -180,8 +208,7 @@ class gameLayer : public eng::LayerColor, private Tray::Owner {
   eng::RefPtr<Hexagon>& rightHexagon;
   const board::RollbackSnapshot& rollbackSnapshot;
 
-  // Layout.
-  eng::Node* layoutRoot = nullptr;
+  // Layout (Screen::layoutRoot() is its root).
   eng::Node* root_up = nullptr;
   eng::Node* root_down = nullptr;
   eng::ui::Text* coinText = nullptr;
@@ -202,8 +229,8 @@ class gameLayer : public eng::LayerColor, private Tray::Owner {
   eng::ui::Widget* giftTouchArea = nullptr;
 
  protected:
+  friend eng::CreateAccess;
   gameLayer();
-  bool initGame();
 
  private:
   // Tray::Owner: the classic screen's part of a touch on a tray tile.
@@ -215,6 +242,7 @@ class gameLayer : public eng::LayerColor, private Tray::Owner {
 
   void initParam();
   void initUI();
+  void openPause();
   void startGame();
   void placeTile(int slot, Hexagon* tile);
   void returnTile(Hexagon* tile);

@@ -1,6 +1,5 @@
 #include "screens/ScreenCatalog.h"
 
-#include "board/GameScreens.h"
 #include "board/gameLayer.h"
 #include "screens/GameCenterLayer.h"
 #include "screens/helpPageLayer.h"
@@ -17,33 +16,6 @@ ScreenRegistry::Opener plain() {
   return [](const OpenArgs&, eng::Node*) -> eng::Node* { return T::create(); };
 }
 
-// The classic screen asks for the screens it does not own through slots of
-// its own; they go through the registry like every other request.
-void routeClassicScreens() {
-  GameScreens& game = GameScreens::instance();
-  game.openPause = [](int z) {
-    OpenArgs args;
-    args.z = z;
-    ScreenRegistry::instance().open(ScreenId::Pause, nullptr, args);
-  };
-  game.openHelp = [](int page, int z) {
-    OpenArgs args;
-    args.page = page;
-    args.z = z;
-    ScreenRegistry::instance().open(ScreenId::HelpPages, nullptr, args);
-  };
-  game.openStore = [](int z) {
-    OpenArgs args;
-    args.z = z;
-    ScreenRegistry::instance().open(ScreenId::Store, nullptr, args);
-  };
-  game.openGiftBox = [](eng::Node* host, int z) {
-    OpenArgs args;
-    args.z = z;
-    ScreenRegistry::instance().open(ScreenId::CoinGift1, host, args);
-  };
-}
-
 }  // namespace
 
 void ScreenCatalog::install() {
@@ -57,20 +29,16 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::HelpPages,
                    [](const OpenArgs& args, eng::Node*) -> eng::Node* { return helpPageLayer::create(args.page); });
   registry.install(ScreenId::GameServices, plain<GameCenterLayer>());
-  routeClassicScreens();
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
   // Made on the first call, so a screen may build its table in a function
   // (names numbered 1 to 7, say) rather than spell it out.
   static const Table tables[] = {
-      {ScreenId::Consent, gdprLayer::kLayout},
-      {ScreenId::Tracking, AttLayer::kLayout},
-      {ScreenId::Home, homeLayer::kLayout},
-      {ScreenId::Pause, pauseLayer::kLayout},
-      {ScreenId::Settings, setLayer::kLayout},
-      {ScreenId::HelpPages, helpPageLayer::kLayout},
-      {ScreenId::GameServices, GameCenterLayer::kLayout},
+      {ScreenId::Consent, gdprLayer::kLayout},       {ScreenId::Tracking, AttLayer::kLayout},
+      {ScreenId::Classic, gameLayer::kLayout},       {ScreenId::Home, homeLayer::kLayout},
+      {ScreenId::Pause, pauseLayer::kLayout},        {ScreenId::Settings, setLayer::kLayout},
+      {ScreenId::HelpPages, helpPageLayer::kLayout}, {ScreenId::GameServices, GameCenterLayer::kLayout},
   };
   return tables;
 }

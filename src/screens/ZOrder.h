@@ -15,6 +15,10 @@ namespace ZOrder {
 // and timed gifts, the game-services chooser, the mode lock): those show
 // over what came before them because they are added later.
 inline constexpr int kScreen = 0;
+// On a game screen: a tile placed on the board, over the cells and the
+// tiles that rest there; and the tray tile under the finger, over them all.
+inline constexpr int kPlacedTile = 2;
+inline constexpr int kLiftedTile = 99;
 // Effects over a game board: merge bursts, flying pieces, points, combo
 // banners, hammer blows, fireworks (on the game screen or the running scene).
 inline constexpr int kEffect = 9999;

@@ -7,7 +7,6 @@
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "board/Floor.h"
-#include "board/GameScreens.h"
 #include "board/Hexagon.h"
 #include "board/gameLayer.h"
 #include "board/rules/Cells.h"
@@ -18,6 +17,7 @@
 #include "io/SettingsStore.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "screens/ScreenRegistry.h"
 #include "shell/Keys.h"
 #include "shell/RuntimeParam.h"
 #include "testing/Driver.h"
@@ -34,13 +34,23 @@ class BoardScreenFixture : public testkit::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     if (HasFatalFailure()) return;
-    GameScreens& s = GameScreens::instance();
-    s.openPause = [this](int) { opened_.push_back("pause"); };
-    s.openStore = [this](int) { opened_.push_back("store"); };
-    s.openHelp = [this](int page, int) { opened_.push_back("help" + std::to_string(page)); };
-    s.openGiftBox = [this](eng::Node*, int) { opened_.push_back("gift"); };
-    s.openBeforeOver = [this] { opened_.push_back("beforeOver"); };
-    s.openOver = [this](int) { opened_.push_back("over"); };
+    // The screens the game screen opens are recorded by a short name (the
+    // help pages with their page) and built not at all.
+    savedOpeners_ = ScreenRegistry::instance().openers();
+    const std::pair<ScreenId, const char*> recorded[] = {
+        {ScreenId::Pause, "pause"},
+        {ScreenId::Store, "store"},
+        {ScreenId::HelpPages, "help"},
+        {ScreenId::CoinGift1, "gift"},
+        {ScreenId::BeforeGameOver, "beforeOver"},
+        {ScreenId::GameOver, "over"},
+    };
+    for (const auto& [id, name] : recorded) {
+      ScreenRegistry::instance().install(id, [this, id, name](const OpenArgs& args, eng::Node*) -> eng::Node* {
+        opened_.push_back(name + (id == ScreenId::HelpPages ? std::to_string(args.page) : std::string()));
+        return nullptr;
+      });
+    }
     store().setBool(kKeyJiaocheng, true);
     // The help badges would take the first press of each tool button.
     store().setBool(kKeyRollbackHelp, true);
@@ -50,7 +60,7 @@ class BoardScreenFixture : public testkit::GameFixture {
   void TearDown() override {
     game_.reset();
     GameFixture::TearDown();
-    GameScreens::instance() = GameScreens{};
+    ScreenRegistry::instance().setOpeners(savedOpeners_);
   }
 
   static void setVideoReady(bool ready) { bridge().setResult("iCSRVG", std::int32_t{ready ? 1 : 0}); }
@@ -147,6 +157,7 @@ class BoardScreenFixture : public testkit::GameFixture {
 
   eng::RefPtr<gameLayer> game_;
   std::vector<std::string> opened_;
+  ScreenRegistry::Openers savedOpeners_;
 };
 
 }  // namespace boardscreen

@@ -858,7 +858,7 @@ TEST_F(BoardScreen, LastFreeCellEndsTheGameUnlessItMerges) {
 }
 
 TEST_F(BoardScreen, WithoutEndOfGameScreensTheFullBoardStaysInView) {
-  GameScreens::instance().openOver = {};
+  ScreenRegistry::instance().install(ScreenId::GameOver, {});
   std::vector<Tile> full;
   for (int c = 1; c < 19; ++c) full.push_back({cell(c).i, cell(c).j, c + 1, false});
   saveBoard({30, false}, {1, false}, full);

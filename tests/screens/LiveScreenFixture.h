@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "board/GameScreens.h"
 #include "common/GameFixture.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
@@ -22,8 +21,7 @@ namespace screentest {
 // skeletons, found as the game finds them) with the game's screen catalog
 // installed, plus what the tests of whole screens look at: the Java calls,
 // sounds and addresses made, nodes of the running scene by type or name, and
-// taps on them. The registry's openers and the classic screen's slots are
-// put back afterwards.
+// taps on them. The registry's openers are put back afterwards.
 class LiveScreenFixture : public testkit::GameFixture {
  protected:
   LiveScreenFixture() : GameFixture(withResources()) {}
@@ -47,7 +45,6 @@ class LiveScreenFixture : public testkit::GameFixture {
   void TearDown() override {
     eng::setUrlOpenerHook(previousHook_);
     ScreenRegistry::instance().setOpeners(savedOpeners_);
-    GameScreens::instance() = GameScreens{};
     GameFixture::TearDown();
   }
 

@@ -1,6 +1,0 @@
-#include "board/GameScreens.h"
-
-GameScreens& GameScreens::instance() {
-  static GameScreens screens;
-  return screens;
-}
