@@ -94,7 +94,17 @@ gameLayer::gameLayer()
       previewHexagons(tray_.previewHexagons),
       leftHexagon(tray_.node(0)),
       rightHexagon(tray_.node(1)),
-      rollbackSnapshot(game_.snapshot()) {}
+      rollbackSnapshot(game_.snapshot()),
+      rollbackBtn(rollbackTool_.parts().button),
+      rollbackDisabled(rollbackTool_.parts().disabled),
+      rollbackIcon(rollbackTool_.parts().icon),
+      rollbackHelp(rollbackTool_.parts().help),
+      rollbackPrice(rollbackTool_.parts().price),
+      zhadanBtn(zhadanTool_.parts().button),
+      zhadanDisabled(zhadanTool_.parts().disabled),
+      zhadanIcon(zhadanTool_.parts().icon),
+      zhadanHelp(zhadanTool_.parts().help),
+      zhadanPrice(zhadanTool_.parts().price) {}
 
 gameLayer::~gameLayer() {
   sdk()->myAddDayCompleteLevel();
@@ -196,32 +206,8 @@ void gameLayer::startGame() {
 void gameLayer::initUI() {
   root_up = find("root_up");
   root_down = find("root_down");
-  // The tool buttons play their own sounds, one for each outcome.
-  const PressOptions toolPress{.click = false};
-
-  rollbackTool_.bind({find<eng::ui::Widget>("root_down/RollbackBtn"), find("root_down/RollbackBtn/Image_5"),
-                      find("root_down/RollbackBtn/Image_8"), find("root_down/RollbackBtn/Image_10"),
-                      find<eng::ui::Text>("root_down/Text_5_0")},
-                     store().getBool(kKeyRollbackHelp));
-  rollbackBtn = rollbackTool_.parts().button;
-  rollbackDisabled = rollbackTool_.parts().disabled;
-  rollbackIcon = rollbackTool_.parts().icon;
-  rollbackHelp = rollbackTool_.parts().help;
-  rollbackPrice = rollbackTool_.parts().price;
-  onPress(
-      rollbackBtn, [this] { btnRollbackTouch(); }, toolPress);
-
-  zhadanTool_.bind({find<eng::ui::Widget>("root_down/ZhadanBtn"), find("root_down/ZhadanBtn/Image_5"),
-                    find("root_down/ZhadanBtn/Image_8"), find("root_down/ZhadanBtn/Image_10"),
-                    find<eng::ui::Text>("root_down/Text_5")},
-                   store().getBool(kKeyChuiziHelp));
-  zhadanBtn = zhadanTool_.parts().button;
-  zhadanDisabled = zhadanTool_.parts().disabled;
-  zhadanIcon = zhadanTool_.parts().icon;
-  zhadanHelp = zhadanTool_.parts().help;
-  zhadanPrice = zhadanTool_.parts().price;
-  onPress(
-      zhadanBtn, [this] { btnZhadanTouch(); }, toolPress);
+  bindTool(rollbackTool_, "RollbackBtn", "Text_5_0", store().getBool(kKeyRollbackHelp), [this] { btnRollbackTouch(); });
+  bindTool(zhadanTool_, "ZhadanBtn", "Text_5", store().getBool(kKeyChuiziHelp), [this] { btnZhadanTouch(); });
 
   coinText = find<eng::ui::Text>("root_up/coin");
   scoreText = find<eng::ui::Text>("root_up/score");
@@ -263,6 +249,16 @@ void gameLayer::initUI() {
         giftTouchArea->setVisible(false);
       },
       PressOptions{.click = false});
+}
+
+void gameLayer::bindTool(ToolButton& tool, std::string_view button, std::string_view price, bool helpSeen,
+                         std::function<void()> press) {
+  const std::string at = "root_down/" + std::string(button);
+  tool.bind({find<eng::ui::Widget>(at), find(at + "/Image_5"), find(at + "/Image_8"), find(at + "/Image_10"),
+             find<eng::ui::Text>("root_down/" + std::string(price))},
+            helpSeen);
+  // The tool buttons play their own sounds, one for each outcome.
+  onPress(tool.parts().button, std::move(press), PressOptions{.click = false});
 }
 
 void gameLayer::btnPauseTouch() {

@@ -215,16 +215,17 @@ class gameLayer : public Screen, private Tray::Owner {
   eng::ui::Text* scoreText = nullptr;
   eng::ui::Text* bestText = nullptr;
   eng::ui::Widget* pauseButton = nullptr;
-  eng::ui::Widget* rollbackBtn = nullptr;
-  eng::Node* rollbackDisabled = nullptr;   // "Image_8"
-  eng::Node* rollbackIcon = nullptr;       // "Image_5"
-  eng::Node* rollbackHelp = nullptr;       // "Image_10"
-  eng::ui::Text* rollbackPrice = nullptr;  // "Text_5_0"
-  eng::ui::Widget* zhadanBtn = nullptr;
-  eng::Node* zhadanDisabled = nullptr;
-  eng::Node* zhadanIcon = nullptr;
-  eng::Node* zhadanHelp = nullptr;
-  eng::ui::Text* zhadanPrice = nullptr;  // "Text_5"
+  // The tool buttons' parts, as their ToolButton found them.
+  eng::ui::Widget* const& rollbackBtn;
+  eng::Node* const& rollbackDisabled;   // "Image_8"
+  eng::Node* const& rollbackIcon;       // "Image_5"
+  eng::Node* const& rollbackHelp;       // "Image_10"
+  eng::ui::Text* const& rollbackPrice;  // "Text_5_0"
+  eng::ui::Widget* const& zhadanBtn;
+  eng::Node* const& zhadanDisabled;
+  eng::Node* const& zhadanIcon;
+  eng::Node* const& zhadanHelp;
+  eng::ui::Text* const& zhadanPrice;  // "Text_5"
   eng::SkeletonAnimation* giftAnimation = nullptr;
   eng::ui::Widget* giftTouchArea = nullptr;
 
@@ -242,6 +243,9 @@ class gameLayer : public Screen, private Tray::Owner {
 
   void initParam();
   void initUI();
+  // Binds a tool button of "root_down" with its parts and price text.
+  void bindTool(ToolButton& tool, std::string_view button, std::string_view price, bool helpSeen,
+                std::function<void()> press);
   void openPause();
   void startGame();
   void placeTile(int slot, Hexagon* tile);
