@@ -38,6 +38,9 @@ std::string writeScript(const std::vector<ScriptStep>& steps) {
       case ScriptStep::Kind::Tap:
         out += "tap " + number(s.x1) + " " + number(s.y1);
         break;
+      case ScriptStep::Kind::TapNode:
+        out += "tap " + s.name;
+        break;
       case ScriptStep::Kind::Drag:
         out += "drag " + number(s.x1) + " " + number(s.y1) + " " + number(s.x2) + " " + number(s.y2) + " " +
                number(s.seconds);
@@ -67,7 +70,7 @@ std::string writeScript(const std::vector<ScriptStep>& steps) {
 }
 
 bool sameStep(const ScriptStep& a, const ScriptStep& b) {
-  if (a.kind != b.kind || a.path != b.path) return false;
+  if (a.kind != b.kind || a.path != b.path || a.name != b.name) return false;
   switch (a.kind) {
     case ScriptStep::Kind::Wait:
       return a.seconds == b.seconds;
@@ -103,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.seconds < 0) fault("a negative time");
     if ((s.kind == ScriptStep::Kind::Shot || s.kind == ScriptStep::Kind::Dump) && s.path.empty())
       fault("a file step without a file");
+    if (s.kind == ScriptStep::Kind::TapNode && s.name.empty()) fault("a tap on a node without a name");
   }
   const std::string written = writeScript(*steps);
   const auto again = eng::testing::parseScript(written, &error);
