@@ -175,13 +175,7 @@ void StandInDialog::answer(bool ok) {
 
 StandInChoices* StandInChoices::create(const std::string& title, const std::string& message,
                                        const std::vector<Choice>& choices, const std::string& fontFile) {
-  auto* dialog = new StandInChoices();
-  if (dialog->initChoices(title, message, choices, fontFile)) {
-    dialog->autorelease();
-    return dialog;
-  }
-  delete dialog;
-  return nullptr;
+  return eng::createWith<StandInChoices>(&StandInChoices::initChoices, title, message, choices, fontFile);
 }
 
 bool StandInChoices::initChoices(const std::string& title, const std::string& message,

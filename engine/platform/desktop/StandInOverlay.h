@@ -113,6 +113,7 @@ class StandInChoices : public ui::Layout {
   [[nodiscard]] const char* typeName() const override { return "StandInChoices"; }
 
  protected:
+  friend CreateAccess;
   StandInChoices() = default;
 
  private:
