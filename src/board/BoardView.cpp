@@ -124,10 +124,10 @@ void BoardView::removeTile(int index) {
 }
 
 void BoardView::bindNeighbours(const std::vector<eng::RefPtr<Hexagon>>& list) {
-  std::vector<board::Tile> records;
-  records.reserve(list.size());
-  for (const auto& tile : list) records.push_back({tile->i, tile->j, tile->number, tile->isTool});
-  const board::Links links = board::linkNeighbours(records);
+  // The rules' own tile list, whatever container it is.
+  board::Board records;
+  for (const auto& tile : list) records.tiles.push_back({tile->i, tile->j, tile->number, tile->isTool});
+  const board::Links links = board::linkNeighbours(records.tiles);
   for (std::size_t t = 0; t < list.size(); ++t) {
     for (std::size_t slot = 0; slot < 6; ++slot) {
       const int other = links[t][slot];

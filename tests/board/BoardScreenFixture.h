@@ -142,7 +142,8 @@ class BoardScreenFixture : public testkit::GameFixture {
 
   // The rule-side board of the screen, sorted by cell for comparisons.
   [[nodiscard]] std::vector<board::Tile> tilesByCell() const {
-    std::vector<board::Tile> tiles = game_->ruleBoard().tiles;
+    const board::Board& b = game_->ruleBoard();
+    std::vector<board::Tile> tiles(b.tiles.begin(), b.tiles.end());
     std::sort(tiles.begin(), tiles.end(),
               [](const board::Tile& a, const board::Tile& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; });
     return tiles;

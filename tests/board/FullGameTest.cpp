@@ -64,7 +64,8 @@ class FullGame : public BoardScreenFixture, public ::testing::WithParamInterface
 
   static bool byCell(const Tile& a, const Tile& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; }
   std::vector<Tile> tilesByCell() const {
-    std::vector<Tile> tiles = game()->ruleBoard().tiles;
+    const board::Board& b = game()->ruleBoard();
+    std::vector<Tile> tiles(b.tiles.begin(), b.tiles.end());
     std::sort(tiles.begin(), tiles.end(), byCell);
     return tiles;
   }

@@ -115,8 +115,7 @@ Move chooseMove(const board::ClassicGame& g, int k, int& tools) {
       if (cell.occupied) continue;
       int merit = 0;
       if (v.isTool) {
-        std::vector<Tile> tiles(b.tiles.begin(), b.tiles.end());
-        merit = static_cast<int>(board::previewToolMerges(tiles, cell, v).marked.size());
+        merit = static_cast<int>(board::previewToolMerges(b.tiles, cell, v).marked.size());
         if (tools % 3 == 2) merit = -merit;
       } else {
         merit = equalNeighbours(b, cell, v.number);
