@@ -31,11 +31,11 @@ PRIVATE_TO_ENGINE = re.compile(r"^(SDL2/|SDL[_.]|SDL$|sqlite3)")
 # package library's own headers sit at its root ("npk.h").
 GAME_FOLDERS = ("shell", "board", "modes", "screens", "store", "sdk", "npk", "util")
 GAME_ROOT_HEADERS = ("npk.h", "npk_crypt.h", "npk_settings.h", "NPKHelper.h")
-# What the board's pieces may use of the screens folder: the screen base and
-# what it is made of, and the registry that opens other screens. The concrete
-# screens (and the catalog that builds them) are above the board.
-SCREEN_FRAMEWORK = ("screens/Screen.h", "screens/OpenFlag.h", "screens/ZOrder.h", "screens/WidgetTable.h",
-                    "screens/ScreenRegistry.h")
+# Above the board: the concrete screens, which the game names "...Layer"
+# (homeLayer, pauseLayer, GameCenterLayer), and the catalog that builds them;
+# the board may use the rest of the screens folder (the Screen base, its open
+# flag, z-orders and widget table, the registry that opens other screens).
+CONCRETE_SCREEN = re.compile(r"^screens/(.*Layer|ScreenCatalog)\.h$")
 # The shell's screens and the app's start-up, above the board as well.
 SHELL_SCREENS = ("shell/HelloWorld.h", "shell/LogoScene.h", "shell/AppDelegate.h")
 
@@ -171,8 +171,7 @@ def check_board(root: str) -> List[Breach]:
                 continue
             name = in_src(root, path, inc.name)
             folder = first_folder(name)
-            above = (name in SHELL_SCREENS or folder in ("modes", "store") or
-                     (folder == "screens" and name not in SCREEN_FRAMEWORK))
+            above = name in SHELL_SCREENS or folder in ("modes", "store") or CONCRETE_SCREEN.match(name)
             if above:
                 found.append(Breach(rel, inc.line, "the board includes a screen or mode built on it", f'"{inc.name}"'))
     return found
