@@ -2,17 +2,16 @@
 """The boundary check on small trees of its own: each case adds one file to
 an otherwise clean tree and says which rule, if any, it breaks."""
 
-import importlib.util
 import os
 import sys
 import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check_boundaries.py")
-spec = importlib.util.spec_from_file_location("check_boundaries", SCRIPT)
-check_boundaries = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_boundaries)
+# The checker is imported from the source tree; leave no bytecode there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+import check_boundaries  # noqa: E402
 
 # A tree that keeps every boundary.
 CLEAN = {
