@@ -65,7 +65,7 @@ TEST_F(CountUp, ARunStepsAtMostOnceAFrameAndEndsAfterItsTime) {
     }
     EXPECT_EQ(frames, c.framesToEnd);
     ASSERT_EQ(events_.size(), static_cast<std::size_t>(c.steps) + 1);
-    EXPECT_EQ(events_[static_cast<std::size_t>(c.steps) - 1], "a" + std::to_string(c.steps));
+    EXPECT_EQ(events_[static_cast<std::size_t>(c.steps) - 1], std::string(1, 'a').append(std::to_string(c.steps)));
   }
 }
 

@@ -26,16 +26,23 @@ struct Move {
 };
 
 std::string describe(const Move& m) {
-  const std::string at = "(" + std::to_string(m.i) + ", " + std::to_string(m.j) + ")";
+  // Built by appending: GCC 12 warns falsely about "literal" + string.
+  std::string out;
   switch (m.kind) {
     case Move::Undo:
       return "undo";
     case Move::Hammer:
-      return "hammer on " + at;
+      out = "hammer on (";
+      break;
     case Move::Place:
+      out = m.slot == 0 ? "left tile onto (" : "right tile onto (";
       break;
   }
-  return std::string(m.slot == 0 ? "left" : "right") + " tile onto " + at;
+  out += std::to_string(m.i);
+  out += ", ";
+  out += std::to_string(m.j);
+  out += ')';
+  return out;
 }
 
 // What both sides must agree on after a move has settled.
@@ -272,7 +279,10 @@ TEST_P(SeededGame, TheScreenPlaysTheGameTheRulesPlay) {
 
   for (std::size_t k = 0; k < rules.moves.size(); ++k) {
     const Move& m = rules.moves[k];
-    const std::string what = "move " + std::to_string(k) + ": " + describe(m);
+    std::string what = "move ";
+    what += std::to_string(k);
+    what += ": ";
+    what += describe(m);
     play(m);
     ASSERT_TRUE(waitSettled()) << what << ": the screen never settled";
     ASSERT_EQ(screenState(), rules.after[k]) << what;
