@@ -63,12 +63,18 @@ void BM_ToolResolutionSixCandidates(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolResolutionSixCandidates);
 
+// One placement through the rules as a bot plays it: the left or right tray
+// tile onto a random free cell, any chain played out at once. With `save`
+// the saved-board text is made after it too, as the screen does after every
+// placement. A finished game is replaced by a new one outside the timing.
 void BM_Placement(benchmark::State& state) {
+  const bool save = state.range(0) != 0;
   std::srand(2024);
   const std::vector<Cell> cells = classicCells(kW, kH);
   ClassicGame game{cells};
   (void)game.start(nullptr, 0);
-  int placements = 0;
+  std::string text;
+  int64_t placements = 0;
   for (auto _ : state) {
     if (game.over()) {
       state.PauseTiming();
@@ -76,21 +82,23 @@ void BM_Placement(benchmark::State& state) {
       (void)game.start(nullptr, 0);
       state.ResumeTiming();
     }
-    // A random free cell from the left or right slot; any chain is
-    // played out at once.
-    std::vector<int> free;
+    int free[kClassicCellCount];
+    int freeCount = 0;
     for (size_t c = 0; c < game.board().cells.size(); ++c) {
-      if (!game.board().cells[c].occupied) free.push_back(static_cast<int>(c));
+      if (!game.board().cells[c].occupied) free[freeCount++] = static_cast<int>(c);
     }
-    ClassicGame::PlacementResult r = game.place(std::rand() % 2, free[std::rand() % free.size()]);
+    ClassicGame::PlacementResult r = game.place(std::rand() % 2, free[std::rand() % freeCount]);
     while (r.scan.merge) r.scan = game.continueChain();
-    std::string text = game.saveText();
-    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(r);
+    if (save) {
+      text = game.saveText();
+      benchmark::DoNotOptimize(text.data());
+    }
     ++placements;
   }
   state.SetItemsProcessed(placements);
 }
-BENCHMARK(BM_Placement);
+BENCHMARK(BM_Placement)->Arg(0)->Arg(1)->ArgName("save");
 
 void BM_WriteBoardFile(benchmark::State& state) {
   const Board b = fullBoard(false);
