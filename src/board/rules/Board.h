@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "board/rules/Capacity.h"
+#include "board/rules/CellList.h"
+#include "board/rules/FixedVector.h"
 
 namespace board {
 
@@ -27,28 +29,22 @@ struct Tile {
   friend bool operator==(const Tile&, const Tile&) = default;
 };
 
-// One board cell: the rule-side record of a `Floor`. (x, y) is the lower-left
-// corner in design units; the centre lies at (x + 97, y + 113).
-struct Cell {
-  int i = 0;
-  int j = 0;
-  float x = 0.0f;
-  float y = 0.0f;
-  bool highlighted = false;
-  bool occupied = false;
-};
+// A list of tiles: the tiles of a board, or a board's tiles and the drag
+// preview's probe. Used like a std::vector<Tile>.
+using TileList = FixedVector<Tile, kMaxTiles>;
 
 // A board: its cells in their fixed list order (`floors`) and the tiles that
 // stand on them in board order (`boardHexagons`; a placed tile is appended).
 // Invariant kept by every rule function: at most one tile per cell, and each
 // tile stands on a cell of `cells`. The screen that shows the board owns it
-// and mirrors `tiles` index for index with its tile nodes.
+// and mirrors `tiles` index for index with its tile nodes. A plain value of
+// fixed size: copying a board never allocates.
 struct Board {
-  std::vector<Cell> cells;
-  std::vector<Tile> tiles;
+  CellList cells;
+  TileList tiles;
 
   // Index into `cells` of the first cell with (i, j), or -1.
-  [[nodiscard]] int cellIndex(int i, int j) const;
+  [[nodiscard]] int cellIndex(int i, int j) const { return cells.indexOf(i, j); }
   // Index into `tiles` of the tile on (i, j), or -1.
   [[nodiscard]] int tileAt(int i, int j) const;
   // Every cell holds a tile: the game-over condition, tested after a

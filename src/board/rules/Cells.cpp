@@ -4,13 +4,6 @@
 
 namespace board {
 
-int Board::cellIndex(int i, int j) const {
-  for (size_t c = 0; c < cells.size(); ++c) {
-    if (cells[c].i == i && cells[c].j == j) return static_cast<int>(c);
-  }
-  return -1;
-}
-
 int Board::tileAt(int i, int j) const {
   for (size_t t = 0; t < tiles.size(); ++t) {
     if (tiles[t].i == i && tiles[t].j == j) return static_cast<int>(t);
@@ -37,8 +30,8 @@ void Board::markOccupied() {
   }
 }
 
-std::vector<std::array<int, 2>> classicCellCoordinates() {
-  std::vector<std::array<int, 2>> out;
+FixedVector<std::array<int, 2>, kMaxCells> classicCellCoordinates() {
+  FixedVector<std::array<int, 2>, kMaxCells> out;
   // Row 0 spans j = 0 .. firstRowLength - 1; rows below firstRowLength grow
   // by one cell on the right, the others lose their first cell and end at
   // rowCount - 1.
@@ -58,15 +51,14 @@ std::vector<std::array<int, 2>> classicCellCoordinates() {
   return out;
 }
 
-std::vector<Cell> classicCells(float W, float H) {
+CellList classicCells(float W, float H) {
   const float a = hexagonHalfWidth;
   const float b = hexagonGap;
   const float s = a + b / 2.0f;
   const float x0 = W / 2.0f - 3.0f * a - b;
   const double rowStep = std::sqrt(3.0) * static_cast<double>(s);
 
-  std::vector<Cell> cells;
-  cells.reserve(kClassicCellCount);
+  CellList cells;
   int row = -1;
   double y = 0.0;
   for (const auto& [i, j] : classicCellCoordinates()) {
@@ -85,10 +77,10 @@ std::vector<Cell> classicCells(float W, float H) {
   return cells;
 }
 
-std::vector<Cell> rowCells(float W, float y, int count) {
+CellList rowCells(float W, float y, int count) {
   const float a = hexagonHalfWidth;
   const float b = hexagonGap;
-  std::vector<Cell> cells;
+  CellList cells;
   for (int column = 0; column < count; ++column) {
     Cell cell;
     cell.i = 0;
@@ -100,8 +92,9 @@ std::vector<Cell> rowCells(float W, float y, int count) {
   return cells;
 }
 
-Links linkNeighbours(const std::vector<Tile>& tiles) {
-  Links links(tiles.size());
+Links linkNeighbours(std::span<const Tile> tiles) {
+  Links links;
+  links.resize(tiles.size());
   for (auto& slots : links) slots.fill(-1);
 
   // Boards keep their cells within a small grid; a lookup table makes the
@@ -154,7 +147,7 @@ bool overCell(float tileX, float tileY, const Cell& cell) {
   return std::fabs(tileX - cell.x) < w && std::fabs(tileY - cell.y) < w;
 }
 
-int findDropTarget(const std::vector<Cell>& cells, float x, float y) {
+int findDropTarget(std::span<const Cell> cells, float x, float y) {
   for (size_t c = 0; c < cells.size(); ++c) {
     if (cells[c].occupied) continue;
     if (overCell(x, y, cells[c])) return static_cast<int>(c);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "board/rules/Board.h"
 #include "board/rules/Cells.h"
@@ -27,30 +27,35 @@ inline constexpr int kCentreStepY = 176;
 // kept in 0..11 for every int (a tool tile's 0 maps to 11).
 [[nodiscard]] int colourIndex(int number);
 
+// Indices into a list of tiles.
+using TileIndices = FixedVector<int, kMaxTiles>;
+
 // The connected group of tiles with the number of `start` (six-neighbourhood
-// over `links`) that contains `start`, as indices in board order. Empty when
-// `start` has no equal neighbour, so the size is never 1.
-[[nodiscard]] std::vector<int> floodGroup(const std::vector<Tile>& tiles, const Links& links, int start);
+// over `links`, which were made for `tiles`) that contains `start`, as
+// indices in board order. Empty when `start` has no equal neighbour, so the
+// size is never 1.
+[[nodiscard]] TileIndices floodGroup(std::span<const Tile> tiles, const Links& links, int start);
 
 // Outcome of resolving one tile that may be a tool tile.
 struct ToolResolution {
-  bool wasTool = false;         // the tile is a tool tile; nothing else is set otherwise
-  bool found = false;           // some neighbour number makes a group of three or more
-  std::vector<int> succeeding;  // those numbers, ascending, each once
-  bool fizzled = false;         // nothing merges and this is not a dry run
+  bool wasTool = false;  // the tile is a tool tile; nothing else is set otherwise
+  bool found = false;    // some neighbour number makes a group of three or more
+  FixedVector<int, kNeighbourSlots> succeeding;  // those numbers, ascending, each once
+  bool fizzled = false;  // nothing merges and this is not a dry run
 };
 
 // Picks the number a tool tile takes from the numbers that would merge: the
 // lowest number of the highest run of two or more consecutive numbers, or the
-// largest number when there is no such run. `succeeding` must not be empty.
-[[nodiscard]] int chooseToolNumber(const std::vector<int>& succeeding);
+// largest number when there is no such run. Repeats and any order are
+// fine; 0 for an empty list.
+[[nodiscard]] int chooseToolNumber(std::span<const int> succeeding);
 
 // Tries each neighbour number of tiles[index] (slots 0..5, repeats kept) and
 // gives the tile the chosen number; a normal tile is left alone. When nothing
 // merges the tile's number is the last candidate tried (0 with no
 // neighbours) and, unless `dryRun`, it fizzles: the caller removes it. The
 // tile keeps isTool until its merge clears it.
-ToolResolution resolveTool(std::vector<Tile>& tiles, const Links& links, int index, bool dryRun);
+ToolResolution resolveTool(std::span<Tile> tiles, const Links& links, int index, bool dryRun);
 
 // One member of a merge that leaves the board, with the data its animation needs.
 struct MergedMember {
@@ -75,7 +80,7 @@ struct MergeStep {
   int mergeScore = 0;
   float centreX = 0.0f;  // target centre
   float centreY = 0.0f;
-  std::vector<MergedMember> members;  // board order
+  FixedVector<MergedMember, kMaxTiles> members;  // board order
   int moveStages = 1;                 // 2 when some member is not adjacent to the target
   float chainDelay = 0.0f;            // moveStages * stageTime + burstTime + 1/30
 
@@ -90,12 +95,12 @@ struct FizzledTool {
   Tile tile;
 };
 
-// Everything one scan did to the board.
+// Everything one scan did to the board. A plain value of fixed size.
 struct ScanResult {
   // Fizzled tool tiles in scan order. After each the board file is written.
-  std::vector<FizzledTool> fizzled;
+  FixedVector<FizzledTool, kMaxTiles> fizzled;
   // The tiles as they stood after the last fizzle: what that write holds.
-  std::vector<Tile> boardAfterFizzle;
+  TileList boardAfterFizzle;
   std::optional<MergeStep> merge;
 };
 
@@ -103,7 +108,7 @@ struct ScanResult {
 // (removing it if it fizzles), flood-fill from the tile and decide; the first
 // merge ends the scan. Bounds are updated after every merge decision; `combo`
 // goes back to 1 on every decision that does not merge and up by one after
-// each merge. Cell occupancy follows the tiles that leave.
+// each merge. Cell occupancy follows the tiles that leave. Allocates nothing.
 ScanResult scanBoard(Board& board, Bounds& bounds, int& combo);
 
 // The angle of a flying effect from p towards q, in degrees clockwise, from
@@ -112,13 +117,14 @@ ScanResult scanBoard(Board& board, Bounds& bounds, int& combo);
 
 // The merge preview shown while a tool tile is dragged over a free cell.
 struct ToolPreview {
-  std::vector<int> marked;    // board tile indices that get the dark overlay, ascending
+  TileIndices marked;         // board tile indices that get the dark overlay, ascending
   bool previewShown = false;  // true only when all six rounds merged: no recompute needed
 };
 
 // Puts a probe with the dragged value on `target`, resolves it as a dry run
-// and follows the chain it would start, up to six steps.
-[[nodiscard]] ToolPreview previewToolMerges(const std::vector<Tile>& boardTiles, const Cell& target, TileValue dragged);
+// and follows the chain it would start, up to six steps. `boardTiles` holds
+// at most kMaxCells tiles.
+[[nodiscard]] ToolPreview previewToolMerges(std::span<const Tile> boardTiles, const Cell& target, TileValue dragged);
 
 // Whether a move event over a free cell recomputes the preview.
 [[nodiscard]] inline bool shouldRunToolPreview(bool draggedIsTool, bool previewShown, float dx, float dy) {

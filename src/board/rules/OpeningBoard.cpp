@@ -1,7 +1,6 @@
 #include "board/rules/OpeningBoard.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace board {
 
@@ -17,10 +16,10 @@ int pickEntry(int entries) {
 }
 
 void dealOpeningBoard(Board& board, Bounds& bounds) {
-  std::vector<int> remaining;
+  FixedVector<int, kMaxCells> remaining;
   for (size_t c = 0; c < board.cells.size(); ++c) remaining.push_back(static_cast<int>(c));
 
-  std::vector<int> drawn;
+  FixedVector<int, kOpeningTileCount> drawn;
   for (int n = 0; n < kOpeningTileCount && !remaining.empty(); ++n) {
     const int at = pickEntry(static_cast<int>(remaining.size()));
     drawn.push_back(remaining[at]);

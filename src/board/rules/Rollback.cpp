@@ -4,16 +4,15 @@ namespace board {
 
 RollbackSnapshot takeSnapshot(const Board& board, TileValue left, TileValue right, int score, const Bounds& bounds) {
   RollbackSnapshot snapshot;
-  snapshot.tiles.reserve(board.tiles.size());
-  for (const Tile& tile : board.tiles) {
-    SnapshotTile entry;
-    entry.tile = tile;
-    const int c = board.cellIndex(tile.i, tile.j);
+  snapshot.tiles.resize(board.tiles.size());
+  for (size_t t = 0; t < board.tiles.size(); ++t) {
+    SnapshotTile& entry = snapshot.tiles[t];
+    entry.tile = board.tiles[t];
+    const int c = board.cellIndex(entry.tile.i, entry.tile.j);
     if (c >= 0) {
       entry.x = board.cells[c].x;
       entry.y = board.cells[c].y;
     }
-    snapshot.tiles.push_back(entry);
   }
   snapshot.tray[0] = left;
   snapshot.tray[1] = right;

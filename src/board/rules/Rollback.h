@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "board/rules/Board.h"
 #include "board/rules/TileDraw.h"
 
@@ -17,10 +15,11 @@ struct SnapshotTile {
 // The single level of undo: the board, the tray, the score and the bounds as
 // they were just before the last placement or hammer blow. Replaced whole by
 // every snapshot and emptied by an undo; it counts as empty while it holds
-// no tile. Owned by the game screen. `tray` holds the left and right tray
-// values (the classic tray) or the current tile in tray[0] (the second mode).
+// no tile. Owned by the game screen; a plain value of fixed size. `tray`
+// holds the left and right tray values (the classic tray) or the current
+// tile in tray[0] (the second mode).
 struct RollbackSnapshot {
-  std::vector<SnapshotTile> tiles;
+  FixedVector<SnapshotTile, kMaxTiles> tiles;
   TileValue tray[2];
   int score = 0;
   Bounds bounds;

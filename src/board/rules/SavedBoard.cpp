@@ -1,7 +1,8 @@
 #include "board/rules/SavedBoard.h"
 
+#include <charconv>
 #include <climits>
-#include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace board {
@@ -71,10 +72,30 @@ int nestingDepth(std::string_view text) {
   return deepest;
 }
 
-void appendRecord(std::string& out, const char* format, int id, int i, int j, const TileValue& value) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, format, id, i, j, value.number, value.isTool ? 1 : 0);
-  if (n > 0) out.append(buffer, static_cast<size_t>(n));
+// One record, {"id":%d,"i":%d,"j":%d,"number":%d,"isTool":%d}, built in place:
+// the file is written after every move, and formatting it field by field
+// with the C library costs more than the move itself.
+void appendRecord(std::string& out, int id, int i, int j, const TileValue& value) {
+  // Four ints of at most 11 characters each and 38 of fixed text.
+  char buffer[96];
+  char* at = buffer;
+  auto text = [&at](const char* piece) {
+    const std::size_t length = std::strlen(piece);
+    std::memcpy(at, piece, length);
+    at += length;
+  };
+  // An int takes at most 11 characters ("-2147483648").
+  auto number = [&at](int n) { at = std::to_chars(at, at + 11, n).ptr; };
+  text("{\"id\":");
+  number(id);
+  text(",\"i\":");
+  number(i);
+  text(",\"j\":");
+  number(j);
+  text(",\"number\":");
+  number(value.number);
+  text(value.isTool ? ",\"isTool\":1}" : ",\"isTool\":0}");
+  out.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 LoadResult damaged(std::string error) {
@@ -116,23 +137,27 @@ std::optional<ReadModel> ReadModel::createInstanceFromStr(std::string_view text,
   return createInstanceFromJson(parsed, error);
 }
 
-std::string writeBoardText(TileValue left, TileValue right, const std::vector<Tile>& tiles) {
-  static constexpr char kRecord[] = "{\"id\":%d,\"i\":%d,\"j\":%d,\"number\":%d,\"isTool\":%d}";
+std::string writeBoardText(TileValue left, TileValue right, std::span<const Tile> tiles) {
   std::string out;
-  out.reserve(112 + tiles.size() * 56);
-  out += '[';
-  appendRecord(out, kRecord, kLeftTrayId, -1, -1, left);
-  out += ',';
-  appendRecord(out, kRecord, kRightTrayId, -1, -1, right);
-  for (size_t t = 0; t < tiles.size(); ++t) {
-    out += ',';
-    appendRecord(out, kRecord, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
-  }
-  out += ']';
+  writeBoardText(out, left, right, tiles);
   return out;
 }
 
-LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells) {
+void writeBoardText(std::string& out, TileValue left, TileValue right, std::span<const Tile> tiles) {
+  out.clear();
+  out.reserve(112 + tiles.size() * 56);
+  out += '[';
+  appendRecord(out, kLeftTrayId, -1, -1, left);
+  out += ',';
+  appendRecord(out, kRightTrayId, -1, -1, right);
+  for (size_t t = 0; t < tiles.size(); ++t) {
+    out += ',';
+    appendRecord(out, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
+  }
+  out += ']';
+}
+
+LoadResult parseBoardText(std::string_view text, std::span<const Cell> cells) {
   if (text.empty()) return {};
   if (text.size() > kMaxSavedBoardBytes) return damaged("saved board is too large");
   // The JSON reader stops at a NUL as at the end of the text; whatever

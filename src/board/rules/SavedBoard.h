@@ -1,7 +1,9 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,13 @@ struct ReadModel {
 
 // The saved text of a board: the tray records 1000 and 1001 first, then one
 // record per board tile in board order, without any white space.
-[[nodiscard]] std::string writeBoardText(TileValue left, TileValue right, const std::vector<Tile>& tiles);
+[[nodiscard]] std::string writeBoardText(TileValue left, TileValue right, std::span<const Tile> tiles);
+[[nodiscard]] inline std::string writeBoardText(TileValue left, TileValue right, std::initializer_list<Tile> tiles) {
+  return writeBoardText(left, right, std::span<const Tile>(tiles.begin(), tiles.size()));
+}
+// The same text into `out`, replacing what it held; a string that has held a
+// board's text before is refilled without allocating.
+void writeBoardText(std::string& out, TileValue left, TileValue right, std::span<const Tile> tiles);
 
 // A saved game as read back.
 struct SavedBoard {
@@ -71,6 +79,6 @@ struct LoadResult {
 // no more of them than cells; every number lies in 0..1000 and is 0 only on a
 // tool tile; isTool is 0 or 1; each tray record appears at most once; the text
 // holds no NUL byte. Missing tray records are not damage.
-[[nodiscard]] LoadResult parseBoardText(std::string_view text, const std::vector<Cell>& cells);
+[[nodiscard]] LoadResult parseBoardText(std::string_view text, std::span<const Cell> cells);
 
 }  // namespace board

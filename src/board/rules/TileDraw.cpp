@@ -8,7 +8,7 @@ namespace board {
 namespace {
 
 // The smallest board number below `below`, or `below` itself if none is.
-int smallestBelow(const std::vector<Tile>& tiles, int below) {
+int smallestBelow(std::span<const Tile> tiles, int below) {
   int lowest = below;
   for (const Tile& tile : tiles) lowest = std::min(lowest, tile.number);
   return lowest;
@@ -39,7 +39,7 @@ TileValue drawTileValue(const Bounds& bounds) {
   return {number, number == 0};
 }
 
-void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles) {
+void updateBoundsBeforeSpawn(Bounds& bounds, std::span<const Tile> tiles) {
   const int lowest = smallestBelow(tiles, bounds.minNumber);
   if (lowest < bounds.minNumber) {
     bounds.minNumber = lowest;
@@ -48,24 +48,20 @@ void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles) {
   }
 }
 
-void updateBoundsAfterMergeCheck(Bounds& bounds, const std::vector<Tile>& tiles) {
-  for (const Tile& tile : tiles) bounds.maxNumber = std::max(bounds.maxNumber, tile.number);
-  const int M = bounds.maxNumber;
-  const int lowest = smallestBelow(tiles, bounds.minNumber);
-  if (lowest < bounds.minNumber) {
-    bounds.minNumber = lowest;
-  } else if (M >= 11) {
-    if (M <= 13) {
-      bounds.minNumber = M - 9;
-    } else if (M <= 17) {
-      bounds.minNumber = M - 10;
-    } else {
-      bounds.minNumber = M - 11;
-    }
+NumberRange numberRange(std::span<const Tile> tiles) {
+  NumberRange range;
+  for (const Tile& tile : tiles) {
+    range.lowest = std::min(range.lowest, tile.number);
+    range.highest = std::max(range.highest, tile.number);
   }
+  return range;
 }
 
-TileValue TraySpawner::spawn(Bounds& bounds, const std::vector<Tile>& boardTiles) {
+void updateBoundsAfterMergeCheck(Bounds& bounds, std::span<const Tile> tiles) {
+  updateBoundsAfterMergeCheck(bounds, numberRange(tiles));
+}
+
+TileValue TraySpawner::spawn(Bounds& bounds, std::span<const Tile> boardTiles) {
   updateBoundsBeforeSpawn(bounds, boardTiles);
   TileValue value = drawTileValue(bounds);
   if (repeatNextSpawn) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <vector>
+#include <climits>
+#include <span>
 
 #include "board/rules/Board.h"
 
@@ -29,12 +30,30 @@ struct Bounds {
 
 // Lower-bound update made before every new tray tile: a board tile below m
 // pulls m down to it; otherwise m = M - 9 once M is above 10.
-void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles);
+void updateBoundsBeforeSpawn(Bounds& bounds, std::span<const Tile> tiles);
+
+// The lowest and highest number on a board; INT_MAX and INT_MIN for an empty one.
+struct NumberRange {
+  int lowest = INT_MAX;
+  int highest = INT_MIN;
+};
+[[nodiscard]] NumberRange numberRange(std::span<const Tile> tiles);
 
 // Update made after every merge check of one board tile: M rises to the
 // highest board number; then a board tile below m pulls m down to it;
 // otherwise, from M = 11 on, m trails M by 9 (M <= 13), 10 (14..17) or 11.
-void updateBoundsAfterMergeCheck(Bounds& bounds, const std::vector<Tile>& tiles);
+// Not idempotent: a low tile and the trailing m take turns.
+void updateBoundsAfterMergeCheck(Bounds& bounds, std::span<const Tile> tiles);
+// The same from the board's number range, for a scan that keeps it.
+inline void updateBoundsAfterMergeCheck(Bounds& bounds, const NumberRange& board) {
+  if (board.highest > bounds.maxNumber) bounds.maxNumber = board.highest;
+  const int M = bounds.maxNumber;
+  if (board.lowest < bounds.minNumber) {
+    bounds.minNumber = board.lowest;
+  } else if (M >= 11) {
+    bounds.minNumber = M <= 13 ? M - 9 : M <= 17 ? M - 10 : M - 11;
+  }
+}
 
 // The tray's memory of its last draw, so that the tile made after an undo
 // repeats the one drawn before it instead of re-rolling. Owned by the screen
@@ -47,7 +66,7 @@ struct TraySpawner {
   // Makes the value of one new tray tile: the bounds update, the draw,
   // then the repeat rule (a set repeatNextSpawn is consumed and the last
   // value returned; otherwise the new draw is remembered).
-  [[nodiscard]] TileValue spawn(Bounds& bounds, const std::vector<Tile>& boardTiles);
+  [[nodiscard]] TileValue spawn(Bounds& bounds, std::span<const Tile> boardTiles);
 };
 
 }  // namespace board
