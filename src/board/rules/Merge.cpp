@@ -261,13 +261,13 @@ class ScanState {
   NumberRange range_;
   // tileOn_[c + 1] is the tile on cells[c]; tileOn_[0] stands for a slot off
   // the board, so a neighbour is read without a test.
-  std::array<std::int8_t, kMaxCells + 1> tileOn_;
-  std::array<std::int8_t, kMaxTiles> cellOf_;
+  std::array<std::int8_t, kMaxCells + 1> tileOn_{};
+  std::array<std::int8_t, kMaxTiles> cellOf_{};
   // By cell: the number of its tile (or its empty key), and how many
   // neighbours hold the same number, and one of them.
-  std::array<std::int64_t, kMaxCells> key_;
-  std::array<int, kMaxCells> equalCount_;
-  std::array<int, kMaxCells> equalOne_;
+  std::array<std::int64_t, kMaxCells> key_{};
+  std::array<int, kMaxCells> equalCount_{};
+  std::array<int, kMaxCells> equalOne_{};
   Links links_;
   bool linked_ = false;
 };

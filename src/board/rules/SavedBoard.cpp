@@ -72,19 +72,19 @@ int nestingDepth(std::string_view text) {
   return deepest;
 }
 
-// One record, {"id":%d,"i":%d,"j":%d,"number":%d,"isTool":%d}, built in place:
-// the file is written after every move, and formatting it field by field
-// with the C library costs more than the move itself.
-void appendRecord(std::string& out, int id, int i, int j, const TileValue& value) {
-  // Four ints of at most 11 characters each and 38 of fixed text.
-  char buffer[96];
-  char* at = buffer;
+// The longest record: four ints of at most 11 characters ("-2147483648")
+// and 38 characters of fixed text.
+constexpr std::size_t kMaxRecordLength = 4 * 11 + 38;
+
+// Writes one record, {"id":%d,"i":%d,"j":%d,"number":%d,"isTool":%d}, at
+// `at` and returns its end. The file is written after every move, and
+// formatting it field by field with the C library costs more than the move.
+char* writeRecord(char* at, int id, int i, int j, const TileValue& value) {
   auto text = [&at](const char* piece) {
     const std::size_t length = std::strlen(piece);
     std::memcpy(at, piece, length);
     at += length;
   };
-  // An int takes at most 11 characters ("-2147483648").
   auto number = [&at](int n) { at = std::to_chars(at, at + 11, n).ptr; };
   text("{\"id\":");
   number(id);
@@ -95,7 +95,7 @@ void appendRecord(std::string& out, int id, int i, int j, const TileValue& value
   text(",\"number\":");
   number(value.number);
   text(value.isTool ? ",\"isTool\":1}" : ",\"isTool\":0}");
-  out.append(buffer, static_cast<std::size_t>(at - buffer));
+  return at;
 }
 
 LoadResult damaged(std::string error) {
@@ -144,17 +144,21 @@ std::string writeBoardText(TileValue left, TileValue right, std::span<const Tile
 }
 
 void writeBoardText(std::string& out, TileValue left, TileValue right, std::span<const Tile> tiles) {
-  out.clear();
-  out.reserve(112 + tiles.size() * 56);
-  out += '[';
-  appendRecord(out, kLeftTrayId, -1, -1, left);
-  out += ',';
-  appendRecord(out, kRightTrayId, -1, -1, right);
+  // Room for the longest text, cut to what was written: the brackets, and
+  // each record with the comma before it.
+  out.resize(2 + (tiles.size() + 2) * (kMaxRecordLength + 1));
+  char* const start = out.data();
+  char* at = start;
+  *at++ = '[';
+  at = writeRecord(at, kLeftTrayId, -1, -1, left);
+  *at++ = ',';
+  at = writeRecord(at, kRightTrayId, -1, -1, right);
   for (size_t t = 0; t < tiles.size(); ++t) {
-    out += ',';
-    appendRecord(out, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
+    *at++ = ',';
+    at = writeRecord(at, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
   }
-  out += ']';
+  *at++ = ']';
+  out.resize(static_cast<std::size_t>(at - start));
 }
 
 LoadResult parseBoardText(std::string_view text, std::span<const Cell> cells) {
