@@ -1,5 +1,3 @@
-#include "board/rules/CellList.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "board/BoardFixtures.h"
+#include "board/rules/CellList.h"
 #include "board/rules/Cells.h"
 
 namespace {
@@ -58,8 +57,8 @@ int firstOn(const std::vector<Cell>& cells, int i, int j) {
   for (const CellList::Pair& p : list.pairs()) pairs.insert(std::minmax(int{p[0]}, int{p[1]}));
   for (const auto& p : expectedPairs) {
     if (pairs.count(p) != 1) {
-      return ::testing::AssertionFailure() << "pair " << p.first << "-" << p.second << " listed " << pairs.count(p)
-                                           << " times";
+      return ::testing::AssertionFailure()
+             << "pair " << p.first << "-" << p.second << " listed " << pairs.count(p) << " times";
     }
   }
   for (const auto& p : pairs) {
@@ -86,9 +85,12 @@ TEST(CellList, TheNeighbourTableFollowsEveryWayOfBuildingTheList) {
     std::vector<Cell> cells;
   };
   const std::vector<Case> cases{
-      {"classic board", classic},          {"classic cells in another order", shuffled},
-      {"a cell given twice", repeated},    {"a row longer than the grid", longRow},
-      {"cells off the grid", mixed},       {"tutorial row", rowCells(kW, 1218.0f, 3)},
+      {"classic board", classic},
+      {"classic cells in another order", shuffled},
+      {"a cell given twice", repeated},
+      {"a row longer than the grid", longRow},
+      {"cells off the grid", mixed},
+      {"tutorial row", rowCells(kW, 1218.0f, 3)},
       {"no cells", {}},
   };
   for (const Case& c : cases) {

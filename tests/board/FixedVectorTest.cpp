@@ -1,9 +1,9 @@
-#include "board/rules/FixedVector.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "board/rules/FixedVector.h"
 
 namespace {
 
@@ -115,12 +115,9 @@ TEST(FixedVectorDeathTest, GrowingPastTheCapacityAborts) {
     void (*grow)(Small&);
   };
   const Case cases[] = {
-      {"push_back", [](Small& v) { v.push_back(1); }},
-      {"emplace_back", [](Small& v) { v.emplace_back(1); }},
-      {"insert", [](Small& v) { v.insert(v.begin(), 1); }},
-      {"resize", [](Small& v) { v.resize(9); }},
-      {"reserve", [](Small& v) { v.reserve(9); }},
-      {"assign", [](Small& v) { v = std::vector<int>(9, 1); }},
+      {"push_back", [](Small& v) { v.push_back(1); }},      {"emplace_back", [](Small& v) { v.emplace_back(1); }},
+      {"insert", [](Small& v) { v.insert(v.begin(), 1); }}, {"resize", [](Small& v) { v.resize(9); }},
+      {"reserve", [](Small& v) { v.reserve(9); }},          {"assign", [](Small& v) { v = std::vector<int>(9, 1); }},
   };
   for (const Case& c : cases) {
     Small full{1, 2, 3, 4, 5, 6, 7, 8};

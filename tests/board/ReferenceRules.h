@@ -66,8 +66,7 @@ struct ToolPreview {
   std::vector<int> marked;
   bool previewShown = false;
 };
-[[nodiscard]] ToolPreview previewToolMerges(const std::vector<Tile>& boardTiles, const Cell& target,
-                                            TileValue dragged);
+[[nodiscard]] ToolPreview previewToolMerges(const std::vector<Tile>& boardTiles, const Cell& target, TileValue dragged);
 
 [[nodiscard]] TileValue drawTileValue(const Bounds& bounds);
 void updateBoundsBeforeSpawn(Bounds& bounds, const std::vector<Tile>& tiles);

@@ -61,9 +61,9 @@ template <typename A, typename B>
     const Cell& b = want.cells[c];
     if (a.i != b.i || a.j != b.j || a.x != b.x || a.y != b.y || a.occupied != b.occupied ||
         a.highlighted != b.highlighted) {
-      return ::testing::AssertionFailure() << "cell " << c << " differs (occupied " << a.occupied << " instead of "
-                                           << b.occupied << ", highlighted " << a.highlighted << " instead of "
-                                           << b.highlighted << ")";
+      return ::testing::AssertionFailure()
+             << "cell " << c << " differs (occupied " << a.occupied << " instead of " << b.occupied << ", highlighted "
+             << a.highlighted << " instead of " << b.highlighted << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -101,16 +101,15 @@ template <typename A, typename B>
   const MergeStep& a = *got.merge;
   const ref::MergeStep& b = *want.merge;
   if (a.targetIndex != b.targetIndex || a.i != b.i || a.j != b.j || a.number != b.number ||
-      a.newNumber != b.newNumber || a.groupSize != b.groupSize || a.combo != b.combo ||
-      a.mergeScore != b.mergeScore || a.centreX != b.centreX || a.centreY != b.centreY ||
-      a.moveStages != b.moveStages || a.chainDelay != b.chainDelay) {
-    return ::testing::AssertionFailure() << "step on (" << a.i << "," << a.j << ") n=" << a.number << " g="
-                                         << a.groupSize << " combo " << a.combo << " score " << a.mergeScore
-                                         << " target " << a.targetIndex << " stages " << a.moveStages
-                                         << " instead of (" << b.i << "," << b.j << ") n=" << b.number
-                                         << " g=" << b.groupSize << " combo " << b.combo << " score "
-                                         << b.mergeScore << " target " << b.targetIndex << " stages "
-                                         << b.moveStages;
+      a.newNumber != b.newNumber || a.groupSize != b.groupSize || a.combo != b.combo || a.mergeScore != b.mergeScore ||
+      a.centreX != b.centreX || a.centreY != b.centreY || a.moveStages != b.moveStages ||
+      a.chainDelay != b.chainDelay) {
+    return ::testing::AssertionFailure() << "step on (" << a.i << "," << a.j << ") n=" << a.number
+                                         << " g=" << a.groupSize << " combo " << a.combo << " score " << a.mergeScore
+                                         << " target " << a.targetIndex << " stages " << a.moveStages << " instead of ("
+                                         << b.i << "," << b.j << ") n=" << b.number << " g=" << b.groupSize << " combo "
+                                         << b.combo << " score " << b.mergeScore << " target " << b.targetIndex
+                                         << " stages " << b.moveStages;
   }
   if (a.members.size() != b.members.size()) {
     return ::testing::AssertionFailure() << a.members.size() << " members instead of " << b.members.size();
@@ -280,8 +279,7 @@ TEST(RulesAgainstReference, NeighbourLinksAndToolChoiceAgree) {
 
     std::vector<int> succeeding(static_cast<size_t>(pick(1, 6)));
     for (int& n : succeeding) n = pick(1, 12);
-    EXPECT_EQ(chooseToolNumber(succeeding), ref::chooseToolNumber(succeeding))
-        << ::testing::PrintToString(succeeding);
+    EXPECT_EQ(chooseToolNumber(succeeding), ref::chooseToolNumber(succeeding)) << ::testing::PrintToString(succeeding);
   }
 }
 

@@ -14,9 +14,8 @@ TEST(Tool, ChoosesTheNumberThatStartsTheLongestChain) {
     int chosen;
   };
   const std::vector<Case> cases{
-      {{3, 4}, 3}, {{2, 3, 4, 7}, 2}, {{5, 7}, 7},          {{2, 6}, 6},
-      {{4, 5}, 4}, {{9}, 9},          {{1, 2, 5, 6, 7}, 5}, {{6, 2, 7, 1}, 6},
-      {{3, 3, 4}, 3}, {{}, 0},
+      {{3, 4}, 3}, {{2, 3, 4, 7}, 2},    {{5, 7}, 7},       {{2, 6}, 6},    {{4, 5}, 4},
+      {{9}, 9},    {{1, 2, 5, 6, 7}, 5}, {{6, 2, 7, 1}, 6}, {{3, 3, 4}, 3}, {{}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(chooseToolNumber(c.succeeding), c.chosen) << ::testing::PrintToString(c.succeeding);

@@ -65,9 +65,12 @@ namespace {
 // Slots 0, 1 and 3 step up or to the right; their opposites 5, 4 and 2 reach
 // the same pairs of cells from the other end.
 constexpr std::size_t kForwardSlots[] = {0, 1, 3};
-static_assert(kNeighbourOffsets[0][0] == -kNeighbourOffsets[5][0] && kNeighbourOffsets[0][1] == -kNeighbourOffsets[5][1]);
-static_assert(kNeighbourOffsets[1][0] == -kNeighbourOffsets[4][0] && kNeighbourOffsets[1][1] == -kNeighbourOffsets[4][1]);
-static_assert(kNeighbourOffsets[3][0] == -kNeighbourOffsets[2][0] && kNeighbourOffsets[3][1] == -kNeighbourOffsets[2][1]);
+static_assert(kNeighbourOffsets[0][0] == -kNeighbourOffsets[5][0] &&
+              kNeighbourOffsets[0][1] == -kNeighbourOffsets[5][1]);
+static_assert(kNeighbourOffsets[1][0] == -kNeighbourOffsets[4][0] &&
+              kNeighbourOffsets[1][1] == -kNeighbourOffsets[4][1]);
+static_assert(kNeighbourOffsets[3][0] == -kNeighbourOffsets[2][0] &&
+              kNeighbourOffsets[3][1] == -kNeighbourOffsets[2][1]);
 
 }  // namespace
 

@@ -129,8 +129,8 @@ struct CentreStep {
   int dx, dy, angle;
 };
 constexpr CentreStep kCentreSteps[] = {
-    {kCentreStepX, kCentreStepY, -60},  {-kCentreStepX, kCentreStepY, 240}, {-2 * kCentreStepX, 0, 180},
-    {2 * kCentreStepX, 0, 0},           {kCentreStepX, -kCentreStepY, 60},  {-kCentreStepX, -kCentreStepY, 120},
+    {kCentreStepX, kCentreStepY, -60}, {-kCentreStepX, kCentreStepY, 240}, {-2 * kCentreStepX, 0, 180},
+    {2 * kCentreStepX, 0, 0},          {kCentreStepX, -kCentreStepY, 60},  {-kCentreStepX, -kCentreStepY, 120},
 };
 
 const CentreStep* centreStep(float px, float py, float qx, float qy) {

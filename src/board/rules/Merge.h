@@ -38,10 +38,10 @@ using TileIndices = FixedVector<int, kMaxTiles>;
 
 // Outcome of resolving one tile that may be a tool tile.
 struct ToolResolution {
-  bool wasTool = false;  // the tile is a tool tile; nothing else is set otherwise
-  bool found = false;    // some neighbour number makes a group of three or more
+  bool wasTool = false;                          // the tile is a tool tile; nothing else is set otherwise
+  bool found = false;                            // some neighbour number makes a group of three or more
   FixedVector<int, kNeighbourSlots> succeeding;  // those numbers, ascending, each once
-  bool fizzled = false;  // nothing merges and this is not a dry run
+  bool fizzled = false;                          // nothing merges and this is not a dry run
 };
 
 // Picks the number a tool tile takes from the numbers that would merge: the
@@ -81,8 +81,8 @@ struct MergeStep {
   float centreX = 0.0f;  // target centre
   float centreY = 0.0f;
   FixedVector<MergedMember, kMaxTiles> members;  // board order
-  int moveStages = 1;                 // 2 when some member is not adjacent to the target
-  float chainDelay = 0.0f;            // moveStages * stageTime + burstTime + 1/30
+  int moveStages = 1;                            // 2 when some member is not adjacent to the target
+  float chainDelay = 0.0f;                       // moveStages * stageTime + burstTime + 1/30
 
   // How many of the five chain achievements to report after this step: the
   // first after every step, the others once the raised combo is above 2, 3, 4, 5.
