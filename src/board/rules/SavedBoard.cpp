@@ -144,21 +144,31 @@ std::string writeBoardText(TileValue left, TileValue right, std::span<const Tile
 }
 
 void writeBoardText(std::string& out, TileValue left, TileValue right, std::span<const Tile> tiles) {
-  // Room for the longest text, cut to what was written: the brackets, and
-  // each record with the comma before it.
-  out.resize(2 + (tiles.size() + 2) * (kMaxRecordLength + 1));
-  char* const start = out.data();
-  char* at = start;
-  *at++ = '[';
-  at = writeRecord(at, kLeftTrayId, -1, -1, left);
-  *at++ = ',';
-  at = writeRecord(at, kRightTrayId, -1, -1, right);
-  for (size_t t = 0; t < tiles.size(); ++t) {
+  auto write = [&](char* const start) {
+    char* at = start;
+    *at++ = '[';
+    at = writeRecord(at, kLeftTrayId, -1, -1, left);
     *at++ = ',';
-    at = writeRecord(at, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
+    at = writeRecord(at, kRightTrayId, -1, -1, right);
+    for (size_t t = 0; t < tiles.size(); ++t) {
+      *at++ = ',';
+      at = writeRecord(at, static_cast<int>(t), tiles[t].i, tiles[t].j, tiles[t].value());
+    }
+    *at++ = ']';
+    return static_cast<std::size_t>(at - start);
+  };
+  // Room for the longest text: the brackets, and each record with the comma
+  // before it. A board's text is built on the stack and copied once, so the
+  // string holds exactly the text; only a list longer than any board is
+  // built in the string itself.
+  const std::size_t longest = 2 + (tiles.size() + 2) * (kMaxRecordLength + 1);
+  char local[2 + (kMaxTiles + 2) * (kMaxRecordLength + 1)];
+  if (longest <= sizeof local) {
+    out.assign(local, write(local));
+  } else {
+    out.resize(longest);
+    out.resize(write(out.data()));
   }
-  *at++ = ']';
-  out.resize(static_cast<std::size_t>(at - start));
 }
 
 LoadResult parseBoardText(std::string_view text, std::span<const Cell> cells) {
