@@ -62,16 +62,16 @@ void applySettings(const RunnerOptions& o) {
   }
 }
 
-int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
-  eng::HeadlessView view(o.windowWidth, o.windowHeight);
-  if (!eng::Application::instance().launch()) return 1;
-  eng::testing::Driver driver;
-  driver.setShooter([&view](const std::string& path) { return view.shot(path); });
+// The runner's own sections of a script's dumps.
+void addDumpSections(eng::testing::Driver& driver, DesktopSdk& sdk) {
   driver.addDumpSection("runtime", dumpRuntimeParam);
   // The calls the game made to the platform since the last dump, and what
   // the platform's stand-in shows.
   driver.addDumpSection("platformCalls", [&sdk] { return sdk.takeCallsJson(); });
   driver.addDumpSection("platform", [&sdk] { return sdk.takeStateJson(); });
+}
+
+int playScript(eng::testing::Driver& driver, const std::vector<eng::testing::ScriptStep>& steps) {
   std::string error;
   if (!driver.run(steps, &error)) {
     std::fprintf(stderr, "tessary: %s\n", error.c_str());
@@ -79,6 +79,16 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
     // not parse.
     return driver.failure() == eng::testing::Driver::Failure::BadLine ? 2 : 1;
   }
+  return 0;
+}
+
+int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
+  eng::HeadlessView view(o.windowWidth, o.windowHeight);
+  if (!eng::Application::instance().launch()) return 1;
+  eng::testing::Driver driver;
+  driver.setShooter([&view](const std::string& path) { return view.shot(path); });
+  addDumpSections(driver, sdk);
+  if (const int code = playScript(driver, steps)) return code;
   if (o.script.empty()) {
     // No script: run until the app ends itself.
     while (!driver.quitRequested()) driver.frames(60);
@@ -86,14 +96,31 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   return 0;
 }
 
-int runWindow(const RunnerOptions& o) {
+// The game in a window. With a script, the script plays in it in real time
+// for a person to watch (each wait lasts its seconds, a drag moves as fast
+// as it says, a shot saves the window's picture), the person's own input is
+// ignored, and the runner exits at the script's end or when the window is
+// closed. Without one, the person plays.
+int runWindow(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
   eng::Window window;
   if (!window.open("Tessary", o.windowWidth, o.windowHeight)) return 1;
-  window.setBackgroundCallbacks([] { eng::Application::instance().enterBackground(); },
-                                [] { eng::Application::instance().enterForeground(); });
+  const bool scripted = !o.script.empty();
+  if (scripted) {
+    window.events().setWatchOnly(true);
+  } else {
+    window.setBackgroundCallbacks([] { eng::Application::instance().enterBackground(); },
+                                  [] { eng::Application::instance().enterForeground(); });
+  }
   if (!eng::Application::instance().launch()) return 1;
-  window.run();
-  return 0;
+  if (!scripted) {
+    window.run();
+    return 0;
+  }
+  eng::testing::Driver driver;
+  driver.setShooter([&window](const std::string& path) { return window.shot(path); });
+  driver.setFrameRunner([&window](float step) { window.playFrame(step); });
+  addDumpSections(driver, sdk);
+  return playScript(driver, steps);
 }
 
 }  // namespace
@@ -143,9 +170,12 @@ int runTessary(const std::vector<std::string>& args) {
 
   eng::Director::instance().setFrameSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
   // The Java side of the phone is played by the desktop stand-in, in the
-  // window and headless alike; headless runs only record the addresses.
+  // window and headless alike; headless and scripted runs only record the
+  // addresses.
   DesktopSdkOptions sdkOptions = o.sdk;
-  sdkOptions.recordUrlsOnly = o.headless || !o.gallery.empty();
+  // A script never opens the person's browser or mail program, in a
+  // window either.
+  sdkOptions.recordUrlsOnly = o.headless || !o.script.empty() || !o.gallery.empty();
   DesktopSdk sdk(sdkOptions);
   eng::setJavaBridge(&sdk);
 
@@ -153,7 +183,7 @@ int runTessary(const std::vector<std::string>& args) {
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o);
+  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o, steps, sdk);
 
   eng::Director::instance().reset();
   eng::setJavaBridge(nullptr);

@@ -83,7 +83,11 @@ constexpr std::size_t kMaxDumpedFileBytes = std::size_t(1) << 20;
 
 void Driver::frames(int count) {
   for (int i = 0; i < count && !quit_; ++i) {
-    Director::instance().mainLoop(kFrame);
+    if (frameRunner_) {
+      frameRunner_(kFrame);
+    } else {
+      Director::instance().mainLoop(kFrame);
+    }
     if (Director::instance().isEnding()) quit_ = true;
   }
 }

@@ -13,10 +13,12 @@ class Node;
 
 namespace eng::testing {
 
-// Drives the running app frame by frame without a window: fixed 1/60 s
-// frames as fast as the CPU allows, input injected in design units, dumps of
-// the whole observable state. Used by the runner's --script and directly by
-// the end-to-end tests.
+// Drives the running app frame by frame: fixed 1/60 s frames, input
+// injected in design units, dumps of the whole observable state. Without a
+// window each frame is one main loop run as fast as the CPU allows; a window
+// installs its own frame runner that also shows the frame and keeps to the
+// wall clock. Used by the runner's --script and directly by the end-to-end
+// tests.
 class Driver {
  public:
   static constexpr float kFrame = 1.0f / 60;
@@ -59,6 +61,8 @@ class Driver {
   [[nodiscard]] bool quitRequested() const { return quit_; }
 
   void setShooter(std::function<bool(const std::string&)> shooter) { shooter_ = std::move(shooter); }
+  // Runs one frame of kFrame seconds; empty: the director's main loop alone.
+  void setFrameRunner(std::function<void(float step)> runner) { frameRunner_ = std::move(runner); }
   // A named part of the dump, produced when the dump is taken.
   void addDumpSection(const std::string& name, std::function<nlohmann::json()> producer);
 
@@ -67,6 +71,7 @@ class Driver {
 
  private:
   std::function<bool(const std::string&)> shooter_;
+  std::function<void(float)> frameRunner_;
   std::map<std::string, std::function<nlohmann::json()>> sections_;
   bool quit_ = false;
   Failure failure_ = Failure::None;

@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/RunnerProcess.h"
@@ -176,6 +178,53 @@ TEST(Runner, DumpsShowThePlatformCallsMadeSinceTheLastDump) {
   EXPECT_TRUE(first["platform"]["bannerShown"]);
   EXPECT_TRUE(second["platform"]["videoReady"]);
   EXPECT_FALSE(hasClass(first["scene"], "gdprLayer"));
+}
+
+// Width and height from a PNG's header; 0 x 0 when it is not a PNG.
+std::pair<int, int> pngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) v = v * 256 + static_cast<unsigned char>(png[i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+// Without --headless a script plays in the window, in real time, and the
+// runner then exits by itself: under a virtual X server here.
+TEST(Runner, ScriptWithoutHeadlessPlaysInTheWindowAndExits) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  testing_support::ScratchDir dir;
+  // The same steps for both runs, each writing its own files.
+  auto options = [&](const std::string& name) {
+    dir.put(name + ".txt", "wait 1.5\nshot " + dir / (name + ".png") + "\ndump " + dir / (name + ".json") + "\n");
+    return " --data-dir " + shellQuote(dir / (name + "-data")) +
+           " --clock '2026-12-23 10:00:00' --seed 7 --sdk consent=skip --script " + shellQuote(dir / (name + ".txt"));
+  };
+  const auto started = std::chrono::steady_clock::now();
+  // Today's fault was a window waiting for a person for ever: the timeout
+  // turns that into a failure. The X and D-Bus client libraries keep some
+  // memory to the end, so leaks are not checked in this run; the headless
+  // runs check the game's own code.
+  const RunResult r = testing_support::runCommand(
+      "timeout 120 env ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 800x1100x24' " +
+      std::string(TESSARY_RUNNER) + options("window"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_GE(seconds, 1.5) << "a wait lasts its seconds in the window";
+  EXPECT_EQ(pngSize(dir.get("window.png")), std::make_pair(540, 960)) << "the shot is the window's picture";
+
+  // The same script headless reaches the same frame and the same state.
+  const RunResult h = testing_support::runCommand(std::string(TESSARY_RUNNER) + " --headless" + options("headless"));
+  ASSERT_EQ(h.exitCode, 0) << h.output;
+  const auto window = readJson(dir / "window.json"), headless = readJson(dir / "headless.json");
+  ASSERT_FALSE(window.is_discarded());
+  ASSERT_FALSE(headless.is_discarded());
+  EXPECT_EQ(window["frame"], headless["frame"]);
+  EXPECT_TRUE(hasClass(window["scene"], "HelloWorld"));
+  EXPECT_EQ(window["runtime"], headless["runtime"]);
+  EXPECT_EQ(window["settings"], headless["settings"]);
 }
 
 TEST(Runner, FreshDataDirectoryShowsTheConsentNotice) {

@@ -56,6 +56,7 @@ void SdlEventTranslator::enterForeground() {
 void SdlEventTranslator::handle(const SDL_Event& e) {
   Director& director = Director::instance();
   EventDispatcher& events = director.eventDispatcher();
+  if (watchOnly_ && e.type != SDL_QUIT && e.type != SDL_APP_TERMINATING) return;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -17,6 +17,9 @@ namespace eng {
 //   shown or back to the foreground calls the foreground callback once;
 // - a resized window sets the director's frame size; quitting ends the
 //   director.
+// Watch only (a script playing in the window): every event but quitting is
+// dropped, so a person's clicks, keys, resizes and minimising cannot change
+// what the script does.
 // Main thread only.
 class SdlEventTranslator {
  public:
@@ -25,6 +28,7 @@ class SdlEventTranslator {
     foreground_ = std::move(foreground);
   }
   void handle(const SDL_Event& event);
+  void setWatchOnly(bool watchOnly) { watchOnly_ = watchOnly; }
   [[nodiscard]] bool inBackground() const { return inBackground_; }
 
  private:
@@ -33,6 +37,7 @@ class SdlEventTranslator {
 
   std::function<void()> background_, foreground_;
   bool inBackground_ = false;
+  bool watchOnly_ = false;
   bool mouseDown_ = false;
   bool fingerDown_ = false;
   int64_t finger_ = 0;

@@ -1,8 +1,11 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "base/Log.h"
 #include "render/Rasterizer.h"
@@ -10,6 +13,14 @@
 #include "scene/Director.h"
 
 namespace eng {
+namespace {
+
+double wallSeconds() {
+  static const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond;
+}
+
+}  // namespace
 
 Window::Window() = default;
 
@@ -72,8 +83,7 @@ void Window::pumpEvents() {
   while (SDL_PollEvent(&e)) events_.handle(e);
 }
 
-bool Window::present(const Renderer& list) {
-  if (!renderer_) return false;
+bool Window::draw(const Renderer& list) {
   const Size size = pixelSize();
   const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
   if (w <= 0 || h <= 0) return true;  // minimised: nothing to draw into
@@ -82,9 +92,56 @@ bool Window::present(const Renderer& list) {
   // another size (high-density screens) is scaled to match.
   const Size frame = Director::instance().getFrameSize();
   options.scale = Director::instance().getScale() * (frame.height > 0 ? size.height / frame.height : 1.0f);
-  const bool ok = rasterizer_->draw(list, w, h, options);
+  return rasterizer_->draw(list, w, h, options);
+}
+
+bool Window::present(const Renderer& list) {
+  if (!renderer_) return false;
+  const bool ok = draw(list);
   SDL_RenderPresent(renderer_);
   return ok;
+}
+
+bool Window::shot(const std::string& pngPath) {
+  if (!renderer_) {
+    logf("Window: no picture for \"%s\": the window is not open", pngPath.c_str());
+    return false;
+  }
+  // The list of the last frame may name a texture freed since; the picture
+  // shows the stage as it stands, drawn afresh.
+  Director& director = Director::instance();
+  director.drawScene();
+  const Size size = pixelSize();
+  const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+  if (w <= 0 || h <= 0 || !draw(director.renderer())) {
+    logf("Window: cannot draw the picture for \"%s\"", pngPath.c_str());
+    return false;
+  }
+  // Read back before showing: after the swap the back buffer is undefined.
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  bool ok = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels->pixels,
+                                           pixels->pitch) == 0;
+  SDL_RenderPresent(renderer_);
+  if (!ok) {
+    logf("Window: cannot read the window's pixels for \"%s\": %s", pngPath.c_str(), SDL_GetError());
+  } else if (IMG_SavePNG(pixels, pngPath.c_str()) != 0) {
+    logf("Window: cannot write \"%s\": %s", pngPath.c_str(), IMG_GetError());
+    ok = false;
+  }
+  if (pixels) SDL_FreeSurface(pixels);
+  return ok;
+}
+
+void Window::playFrame(float step) {
+  Director& director = Director::instance();
+  pumpEvents();
+  if (director.isEnding()) return;
+  if (!pacer_ || pacer_->interval() != step) pacer_ = std::make_unique<FramePacer>(step, step * kMaxCatchUpFrames);
+  const double delay = pacer_->delayBeforeFrame(wallSeconds());
+  if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+  if (renderer_) director.setFramePresenter([this](const Renderer& list) { present(list); });
+  director.mainLoop(step);
+  director.setFramePresenter(nullptr);
 }
 
 void Window::run() {
@@ -96,8 +153,6 @@ void Window::run() {
   });
   // Frame pacing follows the wall clock; the game's own time only ever
   // advances by the fixed step handed to mainLoop.
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  auto wallSeconds = [ticksPerSecond] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; };
   double last = wallSeconds();
   double owed = 0;
   while (!director.isEnding()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Math.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessView.h"
 #include "platform/desktop/SdlEventTranslator.h"
 
@@ -53,15 +54,29 @@ class Window {
   // The frames of a catch-up after a stall, at most.
   static constexpr int kMaxCatchUpFrames = 4;
 
+  // One frame of a script played in the window: the pending events (watch
+  // only: see SdlEventTranslator), then, once the frame is due on the wall
+  // clock (FramePacer), one frame of `step` seconds, drawn and shown. The
+  // same steps as a headless run, so a script does the same in both.
+  void playFrame(float step);
+  // Draws the stage as it stands into the window, shows it, and saves those
+  // pixels as a PNG. False (with a log line) when the window has no
+  // renderer or the pixels cannot be read or written.
+  bool shot(const std::string& pngPath);
+
   [[nodiscard]] Size pixelSize() const;
   [[nodiscard]] SdlEventTranslator& events() { return events_; }
 
  private:
+  // Clears and draws the list into the window's renderer, not shown yet.
+  bool draw(const Renderer& list);
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Rasterizer> rasterizer_;
   SdlEventTranslator events_;
   bool videoStarted_ = false;
+  std::unique_ptr<FramePacer> pacer_;  // made by the first playFrame
 };
 
 }  // namespace eng

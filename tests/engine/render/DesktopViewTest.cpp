@@ -157,6 +157,32 @@ TEST_F(DesktopViewTest, ResizeSetsTheFrameAndQuitEndsTheDirector) {
   EXPECT_TRUE(Director::instance().isEnding());
 }
 
+// While a script plays in the window, the person only watches: nothing
+// they do reaches the game, but closing the window still ends the run.
+TEST_F(DesktopViewTest, WatchOnlyDropsEverythingButQuitting) {
+  translator_.setWatchOnly(true);
+  const std::vector<SDL_Event> dropped = {
+      mouseButton(SDL_MOUSEBUTTONDOWN, 100, 960), mouseMotion(200, 480), mouseButton(SDL_MOUSEBUTTONUP, 0, 0),
+      finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),      finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
+      key(SDL_KEYDOWN, SDLK_ESCAPE),              key(SDL_KEYUP, SDLK_ESCAPE),
+      windowEvent(SDL_WINDOWEVENT_MINIMIZED),     windowEvent(SDL_WINDOWEVENT_RESTORED),
+      plain(SDL_APP_DIDENTERBACKGROUND),          windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 1280),
+  };
+  for (const SDL_Event& e : dropped) translator_.handle(e);
+  EXPECT_TRUE(seen_.empty());
+  EXPECT_EQ(Director::instance().getFrameSize(), Size(540, 960));
+  EXPECT_FALSE(Director::instance().isEnding());
+
+  // Back to a person playing: their input counts again.
+  translator_.setWatchOnly(false);
+  translator_.handle(key(SDL_KEYUP, SDLK_ESCAPE));
+  EXPECT_EQ(seen_, std::vector<std::string>{"released " + std::to_string(static_cast<int>(KeyCode::Back))});
+
+  translator_.setWatchOnly(true);
+  translator_.handle(plain(SDL_QUIT));
+  EXPECT_TRUE(Director::instance().isEnding());
+}
+
 // The headless shot draws the scene as it stands, at the frame size.
 TEST_F(DesktopViewTest, HeadlessShotDrawsTheCurrentSceneAtTheFrameSize) {
   Scene* scene = Director::instance().getRunningScene();
@@ -224,6 +250,47 @@ TEST_F(DesktopViewTest, WindowLoopRunsFixedStepsUntilEnded) {
   EXPECT_TRUE(Director::instance().isEnding());
   window.close();
   EXPECT_FALSE(window.isOpen());
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+// A script played in the window: each playFrame is one frame of the step it
+// is given, whatever the window's own interval, and a shot saves the
+// window's picture of the stage as it stands.
+TEST_F(DesktopViewTest, ScriptFramesAndShotsInTheWindow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Window window;
+  if (!window.open("Tessary", 540, 960)) {
+    unsetenv("SDL_VIDEODRIVER");
+    GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+  }
+  Director::instance().setAnimationInterval(1.0f / 240);
+  Scene* scene = Director::instance().getRunningScene();
+  std::vector<float> steps;
+  scene->schedule([&](float dt) { steps.push_back(dt); }, 0, "count");
+  for (int i = 0; i < 3; ++i) window.playFrame(1.0f / 60);
+  EXPECT_EQ(steps, std::vector<float>(3, 1.0f / 60));
+
+  LayerColor* red = LayerColor::create({255, 0, 0, 255}, 1125, 1218);  // the lower half
+  scene->addChild(red);
+  const std::string path = root_ + "window.png";
+  ASSERT_TRUE(window.shot(path)) << (log_.empty() ? "" : log_.back());
+  const std::string bytes = readBytes(path);
+  RefPtr<Image> image(Image::create());
+  ASSERT_TRUE(image->initWithImageData(bytes.data(), bytes.size()));
+  ASSERT_EQ(image->width(), 540);
+  ASSERT_EQ(image->height(), 960);
+  auto px = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image->width() + x) * 4;
+    return Color4B{image->pixels()[i], image->pixels()[i + 1], image->pixels()[i + 2], image->pixels()[i + 3]};
+  };
+  EXPECT_TRUE(colorNear(px(10, 950), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(colorNear(px(10, 10), {0, 0, 0, 255}, 0));
+
+  log_.clear();
+  EXPECT_FALSE(window.shot(root_ + "missing/dir/x.png"));
+  EXPECT_FALSE(log_.empty());
+  window.close();
+  EXPECT_FALSE(window.shot(path)) << "no window, no picture";
   unsetenv("SDL_VIDEODRIVER");
 }
 
