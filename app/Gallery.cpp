@@ -68,6 +68,11 @@ const Screen kScreens[] = {
     {"attLayer.csb", 0},
 };
 
+// The board's pieces as the layouts draw them before the game tints or
+// numbers them: the cell and the tile, enlarged in the middle of the stage.
+const char* const kPieces[] = {"floor_0.csb", "hexagon_0.csb"};
+constexpr float kPieceScale = 3.0f;
+
 struct SkeletonShot {
   const char* name;  // picture name stem
   const char* json;
@@ -171,7 +176,10 @@ void addBoard(Node* stage, bool single) {
 
 class Gallery {
  public:
-  explicit Gallery(std::string dir) : dir_(std::move(dir)), view_(540, 960) {}
+  // The contact sheet reads the pictures back by path, and a relative path
+  // would be looked up among the resource folders: the folder is made
+  // absolute first.
+  explicit Gallery(const std::string& dir) : dir_(absolute(dir)), view_(540, 960) {}
 
   int run() {
     std::error_code ec;
@@ -184,6 +192,7 @@ class Gallery {
     for (const Shape& shape : kShapes) {
       Director::instance().setFrameSize({static_cast<float>(shape.width), static_cast<float>(shape.height)});
       for (const Screen& s : kScreens) shootScreen(s, shape.tag);
+      for (const char* file : kPieces) shootPiece(file, shape.tag);
       for (const SkeletonShot& s : kSkeletons) shootSkeleton(s, shape.tag);
       shootParticles(shape.tag);
     }
@@ -254,6 +263,24 @@ class Gallery {
     std::string stem = s.file;
     stem = stem.substr(0, stem.find('.')) + s.suffix + "_" + tag;
     shot(stem);
+  }
+
+  void shootPiece(const char* file, const char* tag) {
+    Node* stage = freshStage();
+    Node* root = eng::ui::loadLayout(file);
+    if (!root) {
+      ++failures_;
+      return;
+    }
+    // The picture sits a tenth of a tile in from the layout's corner; its
+    // centre goes to the stage's.
+    const eng::Size vis = Director::instance().getVisibleSize();
+    root->setScale(kPieceScale);
+    root->setPosition(vis.width / 2 - kPieceScale * (19.4f + 97), vis.height / 2 - kPieceScale * (22.6f + 113));
+    stage->addChild(root);
+    frames(1);
+    std::string stem = file;
+    shot(stem.substr(0, stem.find('.')) + "_" + tag);
   }
 
   // A few moments of one animation, side by side on one picture.
@@ -349,6 +376,12 @@ class Gallery {
     frames(1);
     const std::string path = (fs::path(dir_) / "index.png").string();
     if (!view_.shot(path)) ++failures_;
+  }
+
+  static std::string absolute(const std::string& dir) {
+    std::error_code ec;
+    const fs::path abs = fs::absolute(dir, ec);
+    return ec ? dir : abs.lexically_normal().string();
   }
 
   std::string dir_;

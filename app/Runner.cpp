@@ -183,7 +183,9 @@ int runTessary(const std::vector<std::string>& args) {
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code = !o.gallery.empty() ? runGallery(o.gallery) : o.headless ? runHeadless(o, steps, sdk) : runWindow(o, steps, sdk);
+  const int code = !o.gallery.empty() ? runGallery(o.gallery)
+                   : o.headless       ? runHeadless(o, steps, sdk)
+                                      : runWindow(o, steps, sdk);
 
   eng::Director::instance().reset();
   eng::setJavaBridge(nullptr);

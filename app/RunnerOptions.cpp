@@ -35,8 +35,9 @@ const char* runnerUsage() {
           "                          in real time to watch (the mouse and keys are ignored; closing\n"
           "                          the window stops it)\n"
           "  --start classic         open the classic game screen right after the splash (quick play)\n"
-          "  --gallery DIR           draw every screen layout, skeleton and particle file into PNGs\n"
-          "                          in DIR (headless), with a contact sheet DIR/index.png, then exit\n"
+          "  --gallery DIR           draw every screen layout, the board's cell and tile, every skeleton\n"
+          "                          and particle file into PNGs in DIR (headless), with a contact\n"
+          "                          sheet DIR/index.png, then exit\n"
           "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
       desktopSdkSettingsHelp() + "  --help                  this text\n";
   return usage.c_str();

@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/Math.h"
+#include "base/Ref.h"
 #include "common/RunnerProcess.h"
+#include "render/Image.h"
 
 namespace {
 
@@ -225,6 +228,44 @@ TEST(Runner, ScriptWithoutHeadlessPlaysInTheWindowAndExits) {
   EXPECT_TRUE(hasClass(window["scene"], "HelloWorld"));
   EXPECT_EQ(window["runtime"], headless["runtime"]);
   EXPECT_EQ(window["settings"], headless["settings"]);
+}
+
+// The share of a picture's region whose pixels differ from `background`.
+double coveredShare(const eng::Image& image, int x0, int y0, int x1, int y1, eng::Color3B background) {
+  int covered = 0, all = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x, ++all) {
+      const std::size_t i = (static_cast<std::size_t>(y) * image.width() + x) * 4;
+      const auto& px = image.pixels();
+      covered += px[i] != background.r || px[i + 1] != background.g || px[i + 2] != background.b;
+    }
+  }
+  return all ? static_cast<double>(covered) / all : 0;
+}
+
+// The gallery into a folder given relative to the current directory: every
+// picture, the board's two piece layouts among them, and a contact sheet
+// that shows them (the first thumbnail is a drawn screen, not the sheet's
+// empty background).
+TEST(Runner, GalleryInARelativeFolderFillsItsContactSheet) {
+  testing_support::ScratchDir dir;
+  const RunResult r = testing_support::runCommand("cd " + shellQuote(dir.path()) + " && " + TESSARY_RUNNER +
+                                                  " --data-dir data --gallery pictures");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* picture : {"floor_0_540x960.png", "hexagon_0_540x960.png", "floor_0_1080x2400.png",
+                              "hexagon_0_1080x2400.png", "gameLayer_0_540x960.png"}) {
+    EXPECT_GT(dir.get(std::string("pictures/") + picture).size(), 100u) << picture;
+  }
+  const std::string sheet = dir.get("pictures/index.png");
+  eng::RefPtr<eng::Image> image(eng::Image::create());
+  // No frame loop here to empty the pool: the pointer above is the owner.
+  eng::AutoreleasePool::instance().drain();
+  ASSERT_TRUE(image->initWithImageData(sheet.data(), sheet.size()));
+  // The sheet's layout: thumbnails of 270 x 480 from (16, 16), eight a row,
+  // on a background of (30, 30, 30).
+  ASSERT_GE(image->width(), 16 + 270);
+  ASSERT_GE(image->height(), 16 + 480);
+  EXPECT_GT(coveredShare(*image, 16, 16, 16 + 270, 16 + 480, {30, 30, 30}), 0.9);
 }
 
 TEST(Runner, FreshDataDirectoryShowsTheConsentNotice) {

@@ -119,8 +119,8 @@ bool Window::shot(const std::string& pngPath) {
   }
   // Read back before showing: after the swap the back buffer is undefined.
   SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  bool ok = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels->pixels,
-                                           pixels->pitch) == 0;
+  bool ok =
+      pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels->pixels, pixels->pitch) == 0;
   SDL_RenderPresent(renderer_);
   if (!ok) {
     logf("Window: cannot read the window's pixels for \"%s\": %s", pngPath.c_str(), SDL_GetError());

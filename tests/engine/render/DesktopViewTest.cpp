@@ -162,11 +162,17 @@ TEST_F(DesktopViewTest, ResizeSetsTheFrameAndQuitEndsTheDirector) {
 TEST_F(DesktopViewTest, WatchOnlyDropsEverythingButQuitting) {
   translator_.setWatchOnly(true);
   const std::vector<SDL_Event> dropped = {
-      mouseButton(SDL_MOUSEBUTTONDOWN, 100, 960), mouseMotion(200, 480), mouseButton(SDL_MOUSEBUTTONUP, 0, 0),
-      finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),      finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
-      key(SDL_KEYDOWN, SDLK_ESCAPE),              key(SDL_KEYUP, SDLK_ESCAPE),
-      windowEvent(SDL_WINDOWEVENT_MINIMIZED),     windowEvent(SDL_WINDOWEVENT_RESTORED),
-      plain(SDL_APP_DIDENTERBACKGROUND),          windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 1280),
+      mouseButton(SDL_MOUSEBUTTONDOWN, 100, 960),
+      mouseMotion(200, 480),
+      mouseButton(SDL_MOUSEBUTTONUP, 0, 0),
+      finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+      finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
+      key(SDL_KEYDOWN, SDLK_ESCAPE),
+      key(SDL_KEYUP, SDLK_ESCAPE),
+      windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+      windowEvent(SDL_WINDOWEVENT_RESTORED),
+      plain(SDL_APP_DIDENTERBACKGROUND),
+      windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 1280),
   };
   for (const SDL_Event& e : dropped) translator_.handle(e);
   EXPECT_TRUE(seen_.empty());

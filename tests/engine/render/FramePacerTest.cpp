@@ -1,8 +1,8 @@
-#include "platform/desktop/FramePacer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/desktop/FramePacer.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ TEST(FramePacer, FramesKeepToTheWallClock) {
       {"a late frame runs at once and the next ones catch up to the schedule",
        {2.5 * s, 0, 0, 0, 0},
        {0, 2.5 * s, 2.5 * s, 3 * s, 4 * s}},
-      {"a stall beyond the lag limit restarts the schedule instead of racing",
-       {10 * s, 0, 0},
-       {0, 10 * s, 11 * s}},
+      {"a stall beyond the lag limit restarts the schedule instead of racing", {10 * s, 0, 0}, {0, 10 * s, 11 * s}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
