@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Bootstraps the machine, builds everything under the sanitizers and runs
-# every test, then runs each fuzz target for a short bounded time.
+# every test, builds the release preset with warnings as errors (nothing is
+# run there: it catches what only the optimiser warns about), then runs each
+# fuzz target for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -11,6 +13,12 @@ if [ "${CI:-}" = "true" ]; then extra+=(-DTESSARY_WERROR=ON); fi
 
 cmake --preset asan "${extra[@]}" >/dev/null
 cmake --build --preset asan -j "$jobs"
+
+# The release preset in a folder of its own, so that the one scripts/play.sh
+# builds keeps its settings.
+cmake --preset release -B build/release-werror -DTESSARY_WERROR=ON >/dev/null
+cmake --build build/release-werror -j "$jobs"
+
 ctest --preset asan -j "$jobs" --timeout 300 -LE bench
 
 if [ -x scripts/fuzz.sh ]; then

@@ -79,22 +79,39 @@ TEST(SavedBoard, MissingTrayRecordsAreNotDamage) {
   }
 }
 
+// The texts are built by appending: GCC 12 warns falsely (-Wrestrict) on
+// a string literal + a temporary string in an optimised build.
 std::string record(int id, int i, int j, int number, int isTool) {
-  return R"({"id":)" + std::to_string(id) + R"(,"i":)" + std::to_string(i) + R"(,"j":)" + std::to_string(j) +
-         R"(,"number":)" + std::to_string(number) + R"(,"isTool":)" + std::to_string(isTool) + "}";
+  std::string r = R"({"id":)";
+  for (const auto& [value, next] : {std::pair{id, R"(,"i":)"}, std::pair{i, R"(,"j":)"},
+                                    std::pair{j, R"(,"number":)"}, std::pair{number, R"(,"isTool":)"},
+                                    std::pair{isTool, "}"}}) {
+    r += std::to_string(value);
+    r += next;
+  }
+  return r;
+}
+
+// A JSON array of the items.
+std::string array(const std::vector<std::string>& items) {
+  std::string a = "[";
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k) a += ",";
+    a += items[k];
+  }
+  a += "]";
+  return a;
 }
 
 TEST(SavedBoard, DamagedTextIsRefusedWithAReason) {
-  std::string twenty = "[";
-  for (int n = 0; n < 20; ++n) twenty += (n ? "," : "") + record(n, 2, 2, 1, 0);
-  twenty += "]";
-  std::string tooMany = "[";
-  int n = 0;
-  for (const Cell& cell : classicCells(kW, kH)) {
-    tooMany += (n ? "," : "") + record(n, cell.i, cell.j, 1, 0);
-    ++n;
-  }
-  tooMany += "," + record(19, 2, 2, 1, 0) + "]";
+  std::vector<std::string> twentyRecords;
+  for (int n = 0; n < 20; ++n) twentyRecords.push_back(record(n, 2, 2, 1, 0));
+  const std::string twenty = array(twentyRecords);
+  std::vector<std::string> tooManyRecords;
+  for (const Cell& cell : classicCells(kW, kH))
+    tooManyRecords.push_back(record(static_cast<int>(tooManyRecords.size()), cell.i, cell.j, 1, 0));
+  tooManyRecords.push_back(record(19, 2, 2, 1, 0));
+  const std::string tooMany = array(tooManyRecords);
 
   struct Case {
     const char* name;
@@ -115,28 +132,28 @@ TEST(SavedBoard, DamagedTextIsRefusedWithAReason) {
       {"a null member", R"([{"id":null,"i":0,"j":0,"number":1,"isTool":0}])", "not an integer"},
       {"an int overflow", R"([{"id":0,"i":0,"j":4294967296,"number":1,"isTool":0}])", "out of range"},
       {"a negative overflow", R"([{"id":-9999999999,"i":0,"j":0,"number":1,"isTool":0}])", "out of range"},
-      {"a cell that does not exist", "[" + record(0, 0, 3, 1, 0) + "]", "no cell (0, 3)"},
-      {"a negative cell", "[" + record(0, -1, -1, 1, 0) + "]", "no cell"},
-      {"two tiles on one cell", "[" + record(0, 1, 1, 1, 0) + "," + record(1, 1, 1, 2, 0) + "]", "two tiles"},
+      {"a cell that does not exist", array({record(0, 0, 3, 1, 0)}), "no cell (0, 3)"},
+      {"a negative cell", array({record(0, -1, -1, 1, 0)}), "no cell"},
+      {"two tiles on one cell", array({record(0, 1, 1, 1, 0), record(1, 1, 1, 2, 0)}), "two tiles"},
       {"more board records than cells", tooMany, "more board tiles than cells"},
       {"twenty records on one cell", twenty, "two tiles"},
-      {"a negative number", "[" + record(0, 0, 0, -1, 0) + "]", "out of range"},
-      {"a number above 1000", "[" + record(0, 0, 0, 1001, 0) + "]", "out of range"},
-      {"0 on a normal board tile", "[" + record(0, 0, 0, 0, 0) + "]", "number 0"},
-      {"0 on a normal tray tile", "[" + record(1000, -1, -1, 0, 0) + "]", "number 0"},
+      {"a negative number", array({record(0, 0, 0, -1, 0)}), "out of range"},
+      {"a number above 1000", array({record(0, 0, 0, 1001, 0)}), "out of range"},
+      {"0 on a normal board tile", array({record(0, 0, 0, 0, 0)}), "number 0"},
+      {"0 on a normal tray tile", array({record(1000, -1, -1, 0, 0)}), "number 0"},
       {"deep nesting", std::string(5000, '[') + std::string(5000, ']'), "not an array of records"},
-      {"a nested array", "[[" + record(0, 0, 0, 1, 0) + "]]", "not an array of records"},
+      {"a nested array", array({array({record(0, 0, 0, 1, 0)})}), "not an array of records"},
       {"an array in an array", "[[1]]", "not an object"},
       {"trailing garbage", kExample + "x", "not valid JSON"},
       {"invalid UTF-8 in a string", "[{\"id\":0,\"i\":0,\"j\":0,\"number\":1,\"isTool\":0,\"n\":\"\xff\"}]",
        "not valid JSON"},
-      {"isTool 2", "[" + record(0, 0, 0, 1, 2) + "]", "isTool 2 is neither 0 nor 1"},
-      {"isTool -7 on a tray record", "[" + record(1001, -1, -1, 3, -7) + "]", "isTool -7"},
-      {"a duplicate tray record", "[" + record(1000, -1, -1, 1, 0) + "," + record(1000, -1, -1, 2, 0) + "]",
+      {"isTool 2", array({record(0, 0, 0, 1, 2)}), "isTool 2 is neither 0 nor 1"},
+      {"isTool -7 on a tray record", array({record(1001, -1, -1, 3, -7)}), "isTool -7"},
+      {"a duplicate tray record", array({record(1000, -1, -1, 1, 0), record(1000, -1, -1, 2, 0)}),
        "a second record 1000"},
       {"text after a NUL", kExample + std::string("\0garbage", 8), "NUL byte"},
       {"a NUL alone after the array", kExample + std::string(1, '\0'), "NUL byte"},
-      {"far too large", "[" + std::string(kMaxSavedBoardBytes, ' ') + "]", "too large"},
+      {"far too large", array({std::string(kMaxSavedBoardBytes, ' ')}), "too large"},
   };
   for (const Case& c : cases) {
     const LoadResult loaded = parseBoardText(c.text, classicCells(kW, kH));
@@ -166,8 +183,8 @@ TEST(SavedBoard, ReadModelFromJsonAndText) {
 
 TEST(SavedBoard, TheTutorialRowHasItsOwnCells) {
   const std::vector<Cell> row = rowCells(kW, 1218.0f, 3);
-  EXPECT_EQ(parseBoardText("[" + record(0, 0, 2, 1, 0) + "]", row).status, LoadStatus::Loaded);
-  EXPECT_EQ(parseBoardText("[" + record(0, 1, 1, 1, 0) + "]", row).status, LoadStatus::Damaged);
+  EXPECT_EQ(parseBoardText(array({record(0, 0, 2, 1, 0)}), row).status, LoadStatus::Loaded);
+  EXPECT_EQ(parseBoardText(array({record(0, 1, 1, 1, 0)}), row).status, LoadStatus::Damaged);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(NpkHostile, WrongKeyIsReportedForTableAtTheEnd) {
   npktest::ScratchDir dir;
   const int32_t wrongKeys[][4] = {{1, 2, 3, 4}, {0, 0, 0, 0}, {-1, -1, -1, -1}};
   for (int version : {24, 25, 26}) {
-    std::string path = dir.file("v" + std::to_string(version));
+    std::string path = dir.file(std::string("v").append(std::to_string(version)));
     npktest::writeFile(path, basePackage(version));
     for (const auto& key : wrongKeys) {
       g_npkError = 0;

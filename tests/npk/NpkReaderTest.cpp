@@ -51,7 +51,8 @@ TEST_F(NpkReader, EveryVersionFlagAndSizeReadsBack) {
     for (uint32_t flags : kFlagCombos) {
       for (size_t size : kSizes) {
         for (bool compressible : {true, false}) {
-          std::string name = "e" + std::to_string(n) + "_" + std::to_string(flags) + "_" + std::to_string(size);
+          std::string name = std::string("e").append(std::to_string(n)) + "_" + std::to_string(flags) + "_" +
+                             std::to_string(size);
           Bytes data = npktest::sampleData(size, static_cast<uint32_t>(n), compressible);
           expected[name] = data;
           sources.push_back(npktest::entity(name, data, flags));
@@ -455,7 +456,9 @@ TEST_F(NpkReader, PackageInsideALargerFile) {
   const Bytes data = npktest::sampleData(3000, 8, true);
   for (int version : {24, 27}) {
     Bytes package = npktest::buildBytes({npktest::entity("inner.png", data, Z | TA)}, version);
-    Bytes file(777, 0xAB);
+    Bytes file;
+    file.reserve(777 + package.size() + 100);
+    file.insert(file.end(), 777, 0xAB);
     file.insert(file.end(), package.begin(), package.end());
     file.insert(file.end(), 100, 0xCD);  // something after the package
     std::string path = store(file, "outer" + std::to_string(version));

@@ -42,12 +42,13 @@ class AssetToolsTest : public ::testing::Test {
   }
 
   ToolResult synth(const fs::path& recipe, const fs::path& out) const {
-    return run("\"" + tool("synth.py").string() + "\" \"" + recipe.string() + "\" \"" + out.string() + "\"");
+    return run(std::string("\"").append(tool("synth.py").string()) + "\" \"" + recipe.string() + "\" \"" +
+               out.string() + "\"");
   }
 
   ToolResult renderSvg(const fs::path& svg, const fs::path& out, const std::string& size) const {
-    return run("\"" + tool("render_svg.py").string() + "\" --background 363636 \"" + svg.string() + "\" \"" +
-               out.string() + "\" " + size);
+    return run(std::string("\"").append(tool("render_svg.py").string()) + "\" --background 363636 \"" +
+               svg.string() + "\" \"" + out.string() + "\" " + size);
   }
 
   testing_support::ScratchDir scratch_;
