@@ -226,15 +226,26 @@ TEST_F(DesktopViewTest, HeadlessShotDrawsTheCurrentSceneAtTheFrameSize) {
   EXPECT_FALSE(log_.empty());
 }
 
-// The window loop on SDL's dummy video driver: fixed steps of the animation
-// interval until the director is ended.
-TEST_F(DesktopViewTest, WindowLoopRunsFixedStepsUntilEnded) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  Window window;
-  if (!window.open("Tessary", 540, 960)) {
-    unsetenv("SDL_VIDEODRIVER");
-    GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+// A 540 x 960 window on SDL's dummy video driver (skipped where there is
+// none).
+class DummyWindowTest : public DesktopViewTest {
+ protected:
+  void SetUp() override {
+    DesktopViewTest::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!window.open("Tessary", 540, 960)) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
   }
+  void TearDown() override {
+    window.close();
+    unsetenv("SDL_VIDEODRIVER");
+    DesktopViewTest::TearDown();
+  }
+  Window window;
+};
+
+// The window loop: fixed steps of the animation interval until the
+// director is ended.
+TEST_F(DummyWindowTest, WindowLoopRunsFixedStepsUntilEnded) {
   EXPECT_EQ(Director::instance().getFrameSize(), Size(540, 960));
   Director::instance().setAnimationInterval(1.0f / 240);
   std::vector<float> steps;
@@ -256,19 +267,12 @@ TEST_F(DesktopViewTest, WindowLoopRunsFixedStepsUntilEnded) {
   EXPECT_TRUE(Director::instance().isEnding());
   window.close();
   EXPECT_FALSE(window.isOpen());
-  unsetenv("SDL_VIDEODRIVER");
 }
 
 // A script played in the window: each playFrame is one frame of the step it
 // is given, whatever the window's own interval, and a shot saves the
 // window's picture of the stage as it stands.
-TEST_F(DesktopViewTest, ScriptFramesAndShotsInTheWindow) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  Window window;
-  if (!window.open("Tessary", 540, 960)) {
-    unsetenv("SDL_VIDEODRIVER");
-    GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
-  }
+TEST_F(DummyWindowTest, ScriptFramesAndShotsInTheWindow) {
   Director::instance().setAnimationInterval(1.0f / 240);
   Scene* scene = Director::instance().getRunningScene();
   std::vector<float> steps;
@@ -297,7 +301,6 @@ TEST_F(DesktopViewTest, ScriptFramesAndShotsInTheWindow) {
   EXPECT_FALSE(log_.empty());
   window.close();
   EXPECT_FALSE(window.shot(path)) << "no window, no picture";
-  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
