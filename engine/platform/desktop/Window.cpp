@@ -1,13 +1,13 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "base/Log.h"
+#include "render/PngFile.h"
 #include "render/Rasterizer.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
@@ -124,8 +124,8 @@ bool Window::shot(const std::string& pngPath) {
   SDL_RenderPresent(renderer_);
   if (!ok) {
     logf("Window: cannot read the window's pixels for \"%s\": %s", pngPath.c_str(), SDL_GetError());
-  } else if (IMG_SavePNG(pixels, pngPath.c_str()) != 0) {
-    logf("Window: cannot write \"%s\": %s", pngPath.c_str(), IMG_GetError());
+  } else if (std::string why; !savePngFile(pixels, pngPath, &why)) {
+    logf("Window: cannot write \"%s\": %s", pngPath.c_str(), why.c_str());
     ok = false;
   }
   if (pixels) SDL_FreeSurface(pixels);
