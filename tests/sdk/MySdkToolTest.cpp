@@ -32,8 +32,12 @@ void PrintTo(const Call& c, std::ostream* os) {
   *os << eng::describeJavaCall(call);
 }
 
+// The seven store products in their index order: 0 no ads, 1 double coins,
+// 2 to 6 the packs of 1000, 4000, 8000, 20000 and 40000 coins.
 Strings allProductIds() {
-  return Strings(MySdkTool::kProductIds.begin(), MySdkTool::kProductIds.end());
+  return {"com.palvetta.quillon.noads01",   "com.palvetta.quillon.doublecoins01", "com.palvetta.quillon.1kcoins01",
+          "com.palvetta.quillon.4kcoins01", "com.palvetta.quillon.8kcoins01",     "com.palvetta.quillon.2wcoins01",
+          "com.palvetta.quillon.4wcoins"};
 }
 
 TEST_F(MySdkToolTest, StartSetsUpPlacementsAndProducts) {

@@ -205,11 +205,13 @@ TEST_F(RuntimeParamTest, OneInstanceAndTheTrackingFlagAccessors) {
   RuntimeParam* a = RuntimeParam::getInstance();
   EXPECT_EQ(a, RuntimeParam::getInstance());
   bool saved = a->getCanShowATT();
-  a->setCanShowATT(true);
-  EXPECT_TRUE(a->canShowATT);
-  EXPECT_TRUE(a->getCanShowATT());
-  a->setCanShowATT(false);
-  EXPECT_FALSE(a->getCanShowATT());
+  // Each accessor against the field itself, not against the other one.
+  for (bool value : {true, false, true}) {
+    a->setCanShowATT(value);
+    EXPECT_EQ(a->canShowATT, value) << "set " << value;
+    a->canShowATT = !value;
+    EXPECT_EQ(a->getCanShowATT(), !value) << "field " << !value;
+  }
   a->setCanShowATT(saved);
 }
 
@@ -217,18 +219,60 @@ TEST_F(RuntimeParamTest, KeyTableAndAFreshInstall) {
   std::set<std::string> names;
   for (const KeyInfo& k : kAllKeys) names.insert(k.name);
   EXPECT_EQ(names.size(), kAllKeys.size()) << "duplicate key names";
-  EXPECT_STREQ(kAllKeys.front().name, "beforeMaxScore");
-  EXPECT_STREQ(kAllKeys.back().name, "songjinbi_ceshi");
-  EXPECT_EQ(kAllKeys.back().type, KeyType::None);
-  struct Spot {
-    const char* name;
-    KeyType type;
-  } spots[] = {{"money", KeyType::Int},     {"NoADS", KeyType::Bool},     {"2coins", KeyType::Bool},
-               {"GameCount", KeyType::Int}, {"beforetime", KeyType::Int}, {"shengyin", KeyType::Bool}};
-  for (const Spot& s : spots) {
-    const KeyInfo* k = findKey(s.name);
-    ASSERT_NE(k, nullptr) << s.name;
-    EXPECT_EQ(k->type, s.type) << s.name;
+  // The 43 keys with their types, in the order the data reset deletes them.
+  using T = KeyType;
+  const std::vector<std::pair<std::string, KeyType>> expected = {
+      {"beforeMaxScore", T::Int},
+      {"maxscore", T::Int},
+      {"score", T::Int},
+      {"rollback_help", T::Bool},
+      {"money", T::Int},
+      {"rollback_useCount", T::Int},
+      {"rollback_all_useCount", T::Int},
+      {"chuizi_help", T::Bool},
+      {"maxNumber", T::Int},
+      {"giftboxTimeCount", T::Int},
+      {"progressbar_count", T::Int},
+      {"chuizi_useCount", T::Int},
+      {"chuizi_all_useCount", T::Int},
+      {"beforeMaxScore_single", T::Int},
+      {"open_single", T::Bool},
+      {"score_single", T::Int},
+      {"rollback_useCount_single", T::Int},
+      {"delete_help", T::Bool},
+      {"delete_useCount", T::Int},
+      {"delete_all_useCount", T::Int},
+      {"maxNumber_single", T::Int},
+      {"jiaocheng", T::Bool},
+      {"firstGame_time", T::Int},
+      {"lastGame_time", T::Int},
+      {"gameTimeCount", T::Int},
+      {"GameCount", T::Int},
+      {"clickRate", T::Bool},
+      {"bgmusic", T::Bool},
+      {"shengyin", T::Bool},
+      {"single_unlock", T::Bool},
+      {"overgame_count", T::Int},
+      {"overgame_single_count", T::Int},
+      {"store_youjiang_TimeCount", T::Int},
+      {"store_bofangshiping", T::Bool},
+      {"NoADS", T::Bool},
+      {"2coins", T::Bool},
+      {"maxscore_single", T::Int},
+      {"lingqujiangli_xiawu", T::Bool},
+      {"lingqujiangli_shangwu", T::Bool},
+      {"beforetime", T::Int},
+      {"replay_general", T::Bool},
+      {"replay_single", T::Bool},
+      {"songjinbi_ceshi", T::None},
+  };
+  std::vector<std::pair<std::string, KeyType>> table;
+  for (const KeyInfo& k : kAllKeys) table.emplace_back(k.name, k.type);
+  EXPECT_EQ(table, expected);
+  for (const auto& [name, type] : expected) {
+    const KeyInfo* k = findKey(name);
+    ASSERT_NE(k, nullptr) << name;
+    EXPECT_EQ(k->type, type) << name;
   }
   EXPECT_EQ(findKey("nonsense"), nullptr);
 

@@ -59,6 +59,8 @@ TEST_F(ShellFixture, SplashShowsForOneSecondThenFadesToTheMainScene) {
 }
 
 TEST_F(ShellFixture, LaunchPreloadsEffectsAddsSearchPathsAndStartsMusic) {
+  // A search path the platform had before the launch stays first.
+  eng::FileUtils::instance().addSearchPath("platform");
   ASSERT_TRUE(eng::Application::instance().launch());
   const auto requests = eng::AudioEngine::instance().takeRequests();
   std::vector<std::string> preloads;
@@ -67,13 +69,19 @@ TEST_F(ShellFixture, LaunchPreloadsEffectsAddsSearchPathsAndStartsMusic) {
     if (r.kind == "preload") preloads.push_back(r.path);
     if (r.kind == "music") music = r.path == "Ogg/bgm.ogg";
   }
-  EXPECT_EQ(preloads, std::vector<std::string>(std::begin(AppDelegate::kPreloadedEffects),
-                                               std::end(AppDelegate::kPreloadedEffects)));
+  // Seventeen of the nineteen effects, in this order: the delete tool's
+  // throw and the gift box's reward load on their first play.
+  const std::vector<std::string> preloaded = {
+      "Ogg/add_coin.ogg",     "Ogg/audio_add.ogg",    "Ogg/audio_btn.ogg",    "Ogg/audio_combo1.ogg",
+      "Ogg/audio_combo2.ogg", "Ogg/audio_drag.ogg",   "Ogg/audio_failed.ogg", "Ogg/audio_newrecord.ogg",
+      "Ogg/audio_noput.ogg",  "Ogg/audio_nowork.ogg", "Ogg/audio_put.ogg",    "Ogg/audio_share.ogg",
+      "Ogg/audio_tap.ogg",    "Ogg/back.ogg",         "Ogg/lack_coin.ogg",    "Ogg/pop.ogg",
+      "Ogg/transfer.ogg"};
+  EXPECT_EQ(preloads, preloaded);
   EXPECT_TRUE(music);
-  const auto paths = eng::FileUtils::instance().searchPaths();
-  ASSERT_GE(paths.size(), 4u);
-  EXPECT_NE(paths[paths.size() - 4].find("temp"), std::string::npos);
-  EXPECT_NE(paths.back().find("hexagon"), std::string::npos);
+  // The game's four folders, in this order, behind the existing ones.
+  EXPECT_EQ(eng::FileUtils::instance().searchPaths(),
+            (std::vector<std::string>{"platform/", "temp/", "spine/", "UI/", "hexagon/"}));
   EXPECT_FLOAT_EQ(eng::Director::instance().getVisibleSize().height, 2436);
 }
 
