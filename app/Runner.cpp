@@ -1,16 +1,24 @@
 #include "Runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "Gallery.h"
+#include "ReplayBundle.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+#include "ReplayScript.h"
 #include "RunnerOptions.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
+#include "io/Json.h"
 #include "io/SettingsStore.h"
 #include "platform/Application.h"
+#include "platform/InputPath.h"
 #include "platform/desktop/Window.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -51,15 +59,52 @@ bool loadScript(const std::string& path, std::vector<eng::testing::ScriptStep>* 
   return true;
 }
 
-void applySettings(const RunnerOptions& o) {
+void applySettings(const std::vector<RunnerOptions::Setting>& sets) {
   eng::SettingsStore& store = eng::SettingsStore::instance();
-  for (const auto& s : o.sets) {
+  for (const auto& s : sets) {
     if (s.isBool) {
       store.setBool(s.key, s.value != 0);
     } else {
       store.setInt(s.key, s.value);
     }
   }
+}
+
+std::string programName() {
+  return std::string("tessary ") + TESSARY_VERSION;
+}
+
+StartOptions::Screen startScreen(const std::string& start) {
+  return start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
+}
+
+// Everything a run set up, given back in order.
+void tearDown() {
+  eng::Director::instance().reset();
+  eng::setJavaBridge(nullptr);
+  // Open fonts are the font library's; give them back before it goes.
+  eng::Label::purgeFontCache();
+  eng::Application::instance().setDelegate(nullptr);
+  eng::AudioEngine::instance().shutdown();
+  eng::SettingsStore::instance().close();
+}
+
+// F9 in the window: the recording so far goes into a folder beside the data
+// directory (never into it: the game owns that one), named by the wall time.
+void saveRecordingSoFar(ReplayRecorder& recorder) {
+  std::string data = eng::FileUtils::instance().writablePath();
+  while (data.size() > 1 && data.back() == '/') data.pop_back();
+  const std::string dir = data + "-replays/";
+  const eng::LocalDateTime t = eng::Clock::systemNow();
+  char name[96];
+  std::snprintf(name, sizeof name, "replay-%04d%02d%02d-%02d%02d%02d-f%lu.jsonl", t.year, t.month, t.day, t.hour,
+                t.minute, t.second, recorder.frame());
+  const std::string path = dir + name;
+  if (!eng::FileUtils::makeDirectories(dir) || !recorder.write(path)) {
+    eng::logf("replay: cannot save the recording so far as %s", path.c_str());
+    return;
+  }
+  eng::logf("replay: the recording so far (frame %lu) is saved as %s", recorder.frame(), path.c_str());
 }
 
 // The runner's own sections of a script's dumps.
@@ -82,9 +127,11 @@ int playScript(eng::testing::Driver& driver, const std::vector<eng::testing::Scr
   return 0;
 }
 
-int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
+int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk,
+                ReplayRecorder* recorder) {
   eng::HeadlessView view(o.windowWidth, o.windowHeight);
   if (!eng::Application::instance().launch()) return 1;
+  if (recorder) recorder->begin();
   eng::testing::Driver driver;
   driver.setShooter([&view](const std::string& path) { return view.shot(path); });
   addDumpSections(driver, sdk);
@@ -96,22 +143,33 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   return 0;
 }
 
-// The game in a window. With a script, the script plays in it in real time
-// for a person to watch (each wait lasts its seconds, a drag moves as fast
-// as it says, a shot saves the window's picture), the person's own input is
-// ignored, and the runner exits at the script's end or when the window is
-// closed. Without one, the person plays.
-int runWindow(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk) {
+// The game in a window, which always records. With a script, the script
+// plays in it in real time for a person to watch (each wait lasts its
+// seconds, a drag moves as fast as it says, a shot saves the window's
+// picture), the person's own input is ignored, and the runner exits at the
+// script's end or when the window is closed. Without one, the person plays.
+int runWindow(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk,
+              ReplayRecorder& recorder) {
   eng::Window window;
   if (!window.open("Tessary", o.windowWidth, o.windowHeight)) return 1;
   const bool scripted = !o.script.empty();
   if (scripted) {
     window.events().setWatchOnly(true);
-  } else {
-    window.setBackgroundCallbacks([] { eng::Application::instance().enterBackground(); },
-                                  [] { eng::Application::instance().enterForeground(); });
+  } else if (!o.clock) {
+    // The recorded clock runs with the frames; after a stay in the
+    // background it is set to the wall clock again (as an input, so a
+    // replay does the same), or a night away would not count.
+    window.setBackgroundCallbacks({}, [] {
+      const eng::LocalDateTime wall = eng::Clock::systemNow();
+      if (static_cast<double>(eng::Clock::secondsOf(wall)) > eng::Clock::instance().seconds() + 2)
+        eng::InputPath::instance().deliver(eng::InputEvent::clockSet(wall));
+    });
   }
+  window.events().setFunctionKeyCallback([&recorder](int key) {
+    if (key == 9) saveRecordingSoFar(recorder);
+  });
   if (!eng::Application::instance().launch()) return 1;
+  recorder.begin();
   if (!scripted) {
     window.run();
     return 0;
@@ -121,6 +179,153 @@ int runWindow(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep
   driver.setFrameRunner([&window](float step) { window.playFrame(step); });
   addDumpSections(driver, sdk);
   return playScript(driver, steps);
+}
+
+// ---------------------------------------------------------------- replays
+
+// A fresh folder under the system's temporary directory, removed with its
+// content when the replay is over.
+class ReplayDataDir {
+ public:
+  ReplayDataDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "tessary-replay-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data())) path_ = pattern + "/";
+  }
+  ~ReplayDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ReplayDataDir(const ReplayDataDir&) = delete;  // owns the folder
+  ReplayDataDir& operator=(const ReplayDataDir&) = delete;
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+int playBundle(const RunnerOptions& o, const ReplayBundle& bundle, DesktopSdk& sdk) {
+  const ReplayStart& start = bundle.start;
+  eng::Director& director = eng::Director::instance();
+  std::unique_ptr<eng::Window> window;
+  if (!o.headless) {
+    window = std::make_unique<eng::Window>();
+    if (!window->open("Tessary replay", start.frameWidth, start.frameHeight)) return 1;
+    // The game sees the recorded frame whatever the window turned out to
+    // be; the picture is scaled to fit.
+    director.setFrameSize({static_cast<float>(start.frameWidth), static_cast<float>(start.frameHeight)});
+    eng::InputPath::instance().setLiveInputEnabled(false);
+  }
+  if (!eng::Application::instance().launch()) return 1;
+  const auto began = std::chrono::steady_clock::now();
+  int code = 0;
+  {
+    ReplayPlayer player(bundle, sdk, o.verify);
+    player.begin();
+    if (window) {
+      window->run();
+    } else {
+      while (!player.finished() && !director.isEnding()) director.mainLoop(eng::testing::Driver::kFrame);
+    }
+    if (!player.finished())
+      player.stoppedEarly(window ? "the run ended (the window was closed or the game ended it)"
+                                 : "the game ended the run");
+    eng::InputPath::instance().setLiveInputEnabled(true);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const unsigned long frames = director.getLoopCount();
+    if (!player.difference().empty()) {
+      std::fprintf(stderr, "tessary: replay differs at %s\n", player.difference().c_str());
+      code = 1;
+    } else {
+      std::fprintf(stderr, "tessary: replayed %lu frames in %.2f s (%.0f frames a second)%s\n", frames, seconds,
+                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                   o.verify ? (", " + std::to_string(player.digestsChecked()) + " digests verified").c_str() : "");
+      std::printf("%s\n", eng::dumpJson(player.finalDigest()).c_str());
+    }
+  }
+  return code;
+}
+
+int replay(const RunnerOptions& o) {
+  const std::string path = userPath(o.replay);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    std::fprintf(stderr, "tessary: cannot read replay bundle %s\n", o.replay.c_str());
+    return 2;
+  }
+  if (size > kMaxReplayBytes) {
+    std::fprintf(stderr, "tessary: %s: the bundle is larger than %zu MiB\n", o.replay.c_str(), kMaxReplayBytes >> 20);
+    return 2;
+  }
+  const auto text = eng::FileUtils::instance().readFile(path);
+  std::string error;
+  const std::optional<ReplayBundle> bundle = text ? readReplayBundle(*text, &error) : std::nullopt;
+  if (!bundle) {
+    std::fprintf(stderr, "tessary: %s: %s\n", o.replay.c_str(), text ? error.c_str() : "cannot be read");
+    return 2;
+  }
+  const ReplayStart& start = bundle->start;
+  // What only the runner knows how to read.
+  DesktopSdkOptions sdkOptions;
+  for (const std::string& sw : start.sdk) {
+    if (!applyDesktopSdkSetting(sw, &sdkOptions, &error)) {
+      std::fprintf(stderr, "tessary: %s: line 1: %s\n", o.replay.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  if (!start.start.empty() && start.start != "classic") {
+    std::fprintf(stderr, "tessary: %s: line 1: unknown first screen \"%s\"\n", o.replay.c_str(),
+                 start.start.substr(0, 64).c_str());
+    return 2;
+  }
+  if (!o.toScript.empty()) return writeReplayScript(*bundle, o.replay, userPath(o.toScript)) ? 0 : 2;
+  if (start.program != programName()) {
+    std::fprintf(stderr, "tessary: note: %s was made by %s, this is %s; its digests may differ\n", o.replay.c_str(),
+                 start.program.c_str(), programName().c_str());
+  }
+
+  // A fresh writable directory with the bundle's starting content: the
+  // player's own is never touched.
+  ReplayDataDir dir;
+  if (dir.path().empty()) {
+    std::fprintf(stderr, "tessary: cannot make a temporary data directory for the replay\n");
+    return 1;
+  }
+  eng::FileUtils& files = eng::FileUtils::instance();
+  files.setWritablePath(dir.path());
+  for (const auto& [name, bytes] : start.files) {
+    if (!files.writeFileAtomic(dir.path() + name, bytes)) {
+      std::fprintf(stderr, "tessary: cannot write %s into the replay's data directory\n", name.c_str());
+      return 1;
+    }
+  }
+  eng::Clock& clock = eng::Clock::instance();
+  clock.setFixed(start.clock);
+  clock.setSeed(start.seed);
+  eng::SettingsStore::instance().openDefault();
+  applySettings(start.settings);
+  applySettings(start.sets);
+
+  eng::AudioEngine& audio = eng::AudioEngine::instance();
+  if (o.headless) {
+    audio.useRecordingBackend(true);
+  } else {
+    audio.init();
+  }
+  eng::Director::instance().setFrameSize(
+      {static_cast<float>(start.frameWidth), static_cast<float>(start.frameHeight)});
+  // Addresses are only recorded: a replay opens no browser.
+  sdkOptions.recordUrlsOnly = true;
+  DesktopSdk sdk(sdkOptions);
+  eng::setJavaBridge(&sdk);
+  StartOptions::instance().start = startScreen(start.start);
+  AppDelegate app;
+  eng::Application::instance().setDelegate(&app);
+
+  const int code = playBundle(o, *bundle, sdk);
+  tearDown();
+  return code;
 }
 
 }  // namespace
@@ -137,6 +342,7 @@ int runTessary(const std::vector<std::string>& args) {
     std::fputs(runnerUsage(), stdout);
     return 0;
   }
+  if (!o.replay.empty()) return replay(o);
 
   eng::FileUtils& files = eng::FileUtils::instance();
   if (!o.dataDir.empty()) {
@@ -150,16 +356,27 @@ int runTessary(const std::vector<std::string>& args) {
   }
   std::vector<eng::testing::ScriptStep> steps;
   if (!o.script.empty() && !loadScript(o.script, &steps)) return 2;
+  const std::string recordPath = o.record.empty() ? "" : userPath(o.record);
+  if (!recordPath.empty() && !std::filesystem::is_directory(std::filesystem::path(recordPath).parent_path())) {
+    std::fprintf(stderr, "tessary: --record: there is no folder for %s\n", o.record.c_str());
+    return 2;
+  }
+  // The window always records, so a fault met there can be handed over.
+  const bool recording = o.gallery.empty() && (!recordPath.empty() || !o.headless);
 
   eng::Clock& clock = eng::Clock::instance();
-  if (o.clock) clock.setFixed(*o.clock);
+  // A recorded run's clock starts at a known time and runs with the frames.
+  if (o.clock) {
+    clock.setFixed(*o.clock);
+  } else if (recording) {
+    clock.setFixed(eng::Clock::systemNow());
+  }
   clock.setSeed(o.seed);
 
   // A save cut short by a kill leaves its temporary file; clear them before
   // anything reads the folder.
   files.removeStaleTemporaries(files.writablePath());
   eng::SettingsStore::instance().openDefault();
-  applySettings(o);
 
   eng::AudioEngine& audio = eng::AudioEngine::instance();
   if (o.headless) {
@@ -179,20 +396,43 @@ int runTessary(const std::vector<std::string>& args) {
   DesktopSdk sdk(sdkOptions);
   eng::setJavaBridge(&sdk);
 
-  StartOptions::instance().start = o.start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (recording) {
+    ReplayStart start;
+    start.program = programName();
+    start.seed = o.seed;
+    start.clock = clock.now();
+    start.frameWidth = o.windowWidth;
+    start.frameHeight = o.windowHeight;
+    start.start = o.start;
+    start.sets = o.sets;
+    start.sdk = o.sdkSwitches;
+    // Reads the store and the files as they are before the --set keys.
+    recorder = std::make_unique<ReplayRecorder>(std::move(start), sdk);
+  }
+  applySettings(o.sets);
+
+  StartOptions::instance().start = startScreen(o.start);
   AppDelegate app;
   eng::Application::instance().setDelegate(&app);
 
-  const int code = !o.gallery.empty() ? runGallery(o.gallery)
-                   : o.headless       ? runHeadless(o, steps, sdk)
-                                      : runWindow(o, steps, sdk);
-
-  eng::Director::instance().reset();
-  eng::setJavaBridge(nullptr);
-  // Open fonts are the font library's; give them back before it goes.
-  eng::Label::purgeFontCache();
-  eng::Application::instance().setDelegate(nullptr);
-  audio.shutdown();
-  eng::SettingsStore::instance().close();
+  int code = 0;
+  if (!o.gallery.empty()) {
+    code = runGallery(o.gallery);
+  } else if (o.headless) {
+    code = runHeadless(o, steps, sdk, recorder.get());
+  } else {
+    code = runWindow(o, steps, sdk, *recorder);
+  }
+  if (recorder && !recordPath.empty()) {
+    if (recorder->write(recordPath)) {
+      eng::logf("replay: the run is recorded in %s (%lu frames)", recordPath.c_str(), recorder->frame());
+    } else {
+      std::fprintf(stderr, "tessary: cannot write the recording %s\n", o.record.c_str());
+      if (code == 0) code = 1;
+    }
+  }
+  recorder.reset();
+  tearDown();
   return code;
 }

@@ -39,12 +39,20 @@ const char* runnerUsage() {
           "                          and particle file into PNGs in DIR (headless), with a contact\n"
           "                          sheet DIR/index.png, then exit\n"
           "  --sdk KEY=VALUE         how the stand-in of the phone's services behaves; repeatable:\n") +
-      desktopSdkSettingsHelp() + "  --help                  this text\n";
+      desktopSdkSettingsHelp() +
+      "  --record FILE           write the run as a replay bundle when it ends (the window always\n"
+      "                          records: F9 saves the recording so far beside the data directory)\n"
+      "  --replay FILE           play a replay bundle in a fresh temporary data directory, in the\n"
+      "                          window at real speed or --headless as fast as the CPU allows\n"
+      "  --verify                with --replay: check every digest; exit 1 at the first that differs\n"
+      "  --to-script OUT         with --replay: write the bundle's input as a script instead of playing\n"
+      "  --help                  this text\n";
   return usage.c_str();
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string* error) {
   RunnerOptions o;
+  bool window = false;
   auto fail = [&](const std::string& m) -> std::optional<RunnerOptions> {
     if (error) *error = m;
     return std::nullopt;
@@ -81,6 +89,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
       }
       o.windowWidth = static_cast<int>(w);
       o.windowHeight = static_cast<int>(h);
+      window = true;
     } else if (a == "--set") {
       if (!value(&v)) return fail("--set needs KEY=VALUE");
       const auto eq = v.find('=');
@@ -101,6 +110,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
       if (!value(&v)) return fail("--sdk needs KEY=VALUE");
       std::string why;
       if (!applyDesktopSdkSetting(v, &o.sdk, &why)) return fail(why);
+      o.sdkSwitches.push_back(v);
     } else if (a == "--script") {
       if (!value(&v) || v.empty()) return fail("--script needs a file");
       o.script = v;
@@ -111,9 +121,36 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
       if (!value(&v) || v.empty()) return fail("--gallery needs a folder");
       o.gallery = v;
       o.headless = true;
+    } else if (a == "--record") {
+      if (!value(&v) || v.empty()) return fail("--record needs a file");
+      o.record = v;
+    } else if (a == "--replay") {
+      if (!value(&v) || v.empty()) return fail("--replay needs a bundle file");
+      o.replay = v;
+    } else if (a == "--verify") {
+      o.verify = true;
+    } else if (a == "--to-script") {
+      if (!value(&v) || v.empty()) return fail("--to-script needs a file");
+      o.toScript = v;
     } else {
       return fail("unknown option " + a + " (see --help)");
     }
   }
+  if (o.replay.empty()) {
+    if (o.verify) return fail("--verify checks a replay: it needs --replay FILE");
+    if (!o.toScript.empty()) return fail("--to-script converts a replay: it needs --replay FILE");
+  } else {
+    // A replay starts from what the bundle holds and plays only its input.
+    const std::pair<bool, const char*> fromBundle[] = {
+        {!o.dataDir.empty(), "--data-dir"}, {o.clock.has_value(), "--clock"}, {o.seed.has_value(), "--seed"},
+        {window, "--window"},               {!o.sets.empty(), "--set"},        {!o.sdkSwitches.empty(), "--sdk"},
+        {!o.start.empty(), "--start"},      {!o.script.empty(), "--script"},   {!o.record.empty(), "--record"},
+        {!o.gallery.empty(), "--gallery"},
+    };
+    for (const auto& [given, name] : fromBundle)
+      if (given) return fail(std::string("--replay takes its start from the bundle and its input from nobody: drop ") + name);
+    if (o.verify && !o.toScript.empty()) return fail("--to-script writes a script without playing: drop --verify");
+  }
+  if (!o.record.empty() && !o.gallery.empty()) return fail("--gallery plays nothing to record: drop --record");
   return o;
 }

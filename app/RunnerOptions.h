@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReplayBundle.h"
 #include "base/Clock.h"
 #include "sdk/DesktopSdk.h"
 
@@ -18,19 +19,24 @@ struct RunnerOptions {
   int windowHeight = 960;
   // Settings keys written before the app starts: (key, value) where value is
   // an int or a bool.
-  struct Setting {
-    std::string key;
-    bool isBool;
-    int value;
-  };
+  using Setting = ReplaySetting;
   std::vector<Setting> sets;
   std::string script;
   // The screen the main scene opens first: "" (the normal flow) or "classic".
   std::string start;
   // Folder the screen gallery is drawn into (headless); empty: no gallery.
   std::string gallery;
-  // The desktop stand-in of the platform services (--sdk KEY=VALUE).
+  // The desktop stand-in of the platform services (--sdk KEY=VALUE), and
+  // the switches as given (a recording keeps them).
   DesktopSdkOptions sdk;
+  std::vector<std::string> sdkSwitches;
+  // --record FILE: the run is written as a replay bundle when it ends.
+  std::string record;
+  // --replay FILE: plays a bundle (with --verify: checks its digests; with
+  // --to-script OUT: writes it as a script instead of playing it).
+  std::string replay;
+  bool verify = false;
+  std::string toScript;
 };
 
 // Parses argv; on a bad option returns nullopt with a message.

@@ -54,6 +54,10 @@ Clock& Clock::instance() {
 
 LocalDateTime Clock::now() const {
   if (fixed_) return civilFromSeconds(static_cast<long long>(fixedBase_ + fixedElapsed_));
+  return systemNow();
+}
+
+LocalDateTime Clock::systemNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -63,7 +67,8 @@ LocalDateTime Clock::now() const {
   r.day = tm.tm_mday;
   r.hour = tm.tm_hour;
   r.minute = tm.tm_min;
-  r.second = tm.tm_sec;
+  // A leap second reads as the last ordinary one.
+  r.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
   return r;
 }
 
@@ -73,11 +78,14 @@ double Clock::seconds() const {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+long long Clock::secondsOf(const LocalDateTime& t) {
+  return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
+         t.hour * 3600 + t.minute * 60 + t.second;
+}
+
 void Clock::setFixed(const LocalDateTime& start) {
   fixed_ = true;
-  fixedBase_ = static_cast<double>(
-      daysFromCivil(start.year, static_cast<unsigned>(start.month), static_cast<unsigned>(start.day)) * 86400 +
-      start.hour * 3600 + start.minute * 60 + start.second);
+  fixedBase_ = static_cast<double>(secondsOf(start));
   fixedElapsed_ = 0;
 }
 

@@ -43,6 +43,13 @@ class Clock {
   void setSeed(std::optional<unsigned> seed) { seed_ = seed; }
   [[nodiscard]] std::optional<unsigned> seed() const { return seed_; }
 
+  // The system's local date and time, whatever this clock is set to (the
+  // runner sets a fixed clock anew from it when a recorded window comes back
+  // from the background).
+  [[nodiscard]] static LocalDateTime systemNow();
+  // A local time in the seconds seconds() counts in while the clock is fixed.
+  [[nodiscard]] static long long secondsOf(const LocalDateTime& time);
+
   // Parses "YYYY-MM-DD HH:MM:SS"; nullopt when the text is not such a time.
   static std::optional<LocalDateTime> parse(const char* text);
 

@@ -92,6 +92,8 @@ void Director::mainLoop(float dt) {
     if (presenter_) presenter_(renderer_);
   }
   AutoreleasePool::instance().drain();
+  ++loops_;
+  if (frameEndHook_) frameEndHook_();
 }
 
 void Director::drawScene() {
@@ -114,6 +116,7 @@ void Director::reset() {
   animating_ = true;
   ending_ = false;
   totalFrames_ = 0;
+  loops_ = 0;
 }
 
 }  // namespace eng

@@ -77,6 +77,14 @@ class Director {
   void drawScene();
   // Called after each frame's draw list is built (the window rasterises it).
   void setFramePresenter(std::function<void(const Renderer&)> presenter) { presenter_ = std::move(presenter); }
+  // Calls of mainLoop so far, counted also while the loop is stopped: the
+  // frame number replays key their inputs on.
+  [[nodiscard]] unsigned long getLoopCount() const { return loops_; }
+  // Called at the very end of every mainLoop call (also while the loop is
+  // stopped), after the pool drain and with getLoopCount() already raised:
+  // the point between two frames where the replay recorder and player look
+  // at the state and feed input. One hook; setting another replaces it.
+  void setFrameEndHook(std::function<void()> hook) { frameEndHook_ = std::move(hook); }
 
   Scheduler& scheduler() { return *scheduler_; }
   ActionManager& actionManager() { return *actionManager_; }
@@ -95,6 +103,7 @@ class Director {
   bool animating_ = true;
   bool ending_ = false;
   unsigned long totalFrames_ = 0;
+  unsigned long loops_ = 0;
   RefPtr<Scene> running_;
   RefPtr<Scene> next_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -102,6 +111,7 @@ class Director {
   std::unique_ptr<EventDispatcher> eventDispatcher_;
   Renderer renderer_;
   std::function<void(const Renderer&)> presenter_;
+  std::function<void()> frameEndHook_;
 };
 
 }  // namespace eng

@@ -10,7 +10,7 @@
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
-#include "platform/Application.h"
+#include "platform/InputPath.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -96,11 +96,14 @@ void Driver::wait(float seconds) {
   frames(framesFor(seconds));
 }
 
+void Driver::input(const InputEvent& event) {
+  InputPath::instance().deliver(event);
+}
+
 void Driver::tap(float x, float y) {
-  auto& d = Director::instance().eventDispatcher();
-  d.touchBegan({x, y});
+  input(InputEvent::touch(InputEvent::Kind::TouchBegan, {x, y}));
   frames(1);
-  d.touchEnded({x, y});
+  input(InputEvent::touch(InputEvent::Kind::TouchEnded, {x, y}));
   frames(1);
 }
 
@@ -120,33 +123,31 @@ bool Driver::tapNode(const std::string& name) {
 }
 
 void Driver::drag(float x1, float y1, float x2, float y2, float seconds) {
-  auto& d = Director::instance().eventDispatcher();
-  d.touchBegan({x1, y1});
+  input(InputEvent::touch(InputEvent::Kind::TouchBegan, {x1, y1}));
   frames(1);
   const int steps = std::max(1, framesFor(seconds));
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
-    d.touchMoved({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+    input(InputEvent::touch(InputEvent::Kind::TouchMoved, {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t}));
     frames(1);
   }
-  d.touchEnded({x2, y2});
+  input(InputEvent::touch(InputEvent::Kind::TouchEnded, {x2, y2}));
   frames(1);
 }
 
 void Driver::keyBack() {
-  auto& d = Director::instance().eventDispatcher();
-  d.keyPressed(KeyCode::Back);
-  d.keyReleased(KeyCode::Back);
+  input(InputEvent::keyEvent(InputEvent::Kind::KeyPressed, KeyCode::Back));
+  input(InputEvent::keyEvent(InputEvent::Kind::KeyReleased, KeyCode::Back));
   frames(1);
 }
 
 void Driver::background() {
-  Application::instance().enterBackground();
+  input(InputEvent::plain(InputEvent::Kind::Background));
   frames(1);
 }
 
 void Driver::foreground() {
-  Application::instance().enterForeground();
+  input(InputEvent::plain(InputEvent::Kind::Foreground));
   frames(1);
 }
 
@@ -255,6 +256,12 @@ bool Driver::run(const std::vector<ScriptStep>& steps, std::string* error) {
         break;
       case ScriptStep::Kind::Quit:
         quit_ = true;
+        break;
+      case ScriptStep::Kind::Input:
+        input(s.input);
+        break;
+      case ScriptStep::Kind::Frames:
+        frames(s.frames);
         break;
     }
   }

@@ -14,11 +14,12 @@ class Node;
 namespace eng::testing {
 
 // Drives the running app frame by frame: fixed 1/60 s frames, input
-// injected in design units, dumps of the whole observable state. Without a
-// window each frame is one main loop run as fast as the CPU allows; a window
-// installs its own frame runner that also shows the frame and keeps to the
-// wall clock. Used by the runner's --script and directly by the end-to-end
-// tests.
+// injected in design units through InputPath (the way the window's input
+// goes, so a recorder sees both alike), dumps of the whole observable state.
+// Without a window each frame is one main loop run as fast as the CPU
+// allows; a window installs its own frame runner that also shows the frame
+// and keeps to the wall clock. Used by the runner's --script and directly by
+// the end-to-end tests.
 class Driver {
  public:
   static constexpr float kFrame = 1.0f / 60;
@@ -26,6 +27,8 @@ class Driver {
   // Runs whole frames until `seconds` of simulated time have passed.
   void wait(float seconds);
   void frames(int count);
+  // Hands one input to the game through InputPath, without running a frame.
+  void input(const InputEvent& event);
   // Finger down, one frame, finger up, one frame.
   void tap(float x, float y);
   // Taps the centre of the topmost node called `name` that is shown (it and

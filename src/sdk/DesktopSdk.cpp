@@ -1,5 +1,6 @@
 #include "sdk/DesktopSdk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -308,16 +309,30 @@ void DesktopSdk::pump() {
   // Reports queued during this tick (also by the reports fired below) wait
   // for the next one.
   std::vector<Pending> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->tick < tick_ && it->due <= now()) {
+  if (reportSource_) {
+    for (const std::string& what : reportSource_()) {
+      auto it = std::find_if(pending_.begin(), pending_.end(),
+                             [&](const Pending& p) { return p.tick < tick_ && p.what == what; });
+      if (it == pending_.end()) {
+        if (reportMissing_) reportMissing_(what);
+        continue;
+      }
       due.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
+      pending_.erase(it);
+    }
+  } else {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->tick < tick_ && it->due <= now()) {
+        due.push_back(std::move(*it));
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
   for (Pending& p : due) {
     eng::logf("desktop sdk: report %s", p.what.c_str());
+    if (reportObserver_) reportObserver_(p.what);
     p.fire();
   }
 }

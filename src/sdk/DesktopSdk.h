@@ -81,6 +81,26 @@ class DesktopSdk final : public eng::JavaBridge {
   // update does this while frames run).
   void pump();
 
+  // The reports are the stand-in's answers to the game, the one input of a
+  // run that comes from neither the player nor the clock; replays record and
+  // give them by their description ("purchase made ID", "rewarded video
+  // skipped", ...).
+  // Sees every report as it is given, just before the game's handler runs.
+  void setReportObserver(std::function<void(const std::string& what)> observer) {
+    reportObserver_ = std::move(observer);
+  }
+  // Replays: reports are given when the recording says, never because they
+  // fell due here. Each pump asks `source` which reports to give now, in
+  // order; each is the oldest pending report of that description queued
+  // before this pump. One that is not pending is handed to `missing` and
+  // nothing is given for it. An empty source goes back to giving reports as
+  // they fall due.
+  void setReportSource(std::function<std::vector<std::string>()> source,
+                       std::function<void(const std::string& what)> missing) {
+    reportSource_ = std::move(source);
+    reportMissing_ = std::move(missing);
+  }
+
   // The calls received since the last take, as the dump shows them:
   // {"class", "method", "name" (the native function), "args"}.
   [[nodiscard]] nlohmann::json takeCallsJson();
@@ -155,4 +175,7 @@ class DesktopSdk final : public eng::JavaBridge {
   bool consent_ = false;
   double videoReadyAt_ = 0;
   double lastInterstitialEnd_ = -1e9;
+  std::function<void(const std::string&)> reportObserver_;
+  std::function<std::vector<std::string>()> reportSource_;
+  std::function<void(const std::string&)> reportMissing_;
 };

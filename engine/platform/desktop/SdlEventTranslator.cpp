@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "input/EventDispatcher.h"
+#include "platform/InputPath.h"
 #include "scene/Director.h"
 
 namespace eng {
@@ -35,15 +36,24 @@ Vec2 designOfFinger(float nx, float ny) {
   return designOfPixel(nx * frame.width, ny * frame.height);
 }
 
+void send(const InputEvent& event) {
+  InputPath::instance().deliverLive(event);
+}
+
+void sendTouch(InputEvent::Kind kind, Vec2 at) {
+  send(InputEvent::touch(kind, at));
+}
+
 }  // namespace
 
 void SdlEventTranslator::enterBackground() {
   if (inBackground_) return;
   inBackground_ = true;
   // A touch that was in progress will never see its end.
-  EventDispatcher& events = Director::instance().eventDispatcher();
-  if (events.isTouchActive()) events.touchCancelled();
+  heldMove_.reset();
+  if (Director::instance().eventDispatcher().isTouchActive()) send(InputEvent::plain(InputEvent::Kind::TouchCancelled));
   mouseDown_ = fingerDown_ = false;
+  send(InputEvent::plain(InputEvent::Kind::Background));
   if (background_) background_();
 }
 
@@ -51,53 +61,74 @@ void SdlEventTranslator::enterForeground() {
   if (!inBackground_) return;
   inBackground_ = false;
   if (foreground_) foreground_();
+  send(InputEvent::plain(InputEvent::Kind::Foreground));
+}
+
+void SdlEventTranslator::flush() {
+  if (!heldMove_) return;
+  const Vec2 at = *heldMove_;
+  heldMove_.reset();
+  sendTouch(InputEvent::Kind::TouchMoved, at);
 }
 
 void SdlEventTranslator::handle(const SDL_Event& e) {
   Director& director = Director::instance();
-  EventDispatcher& events = director.eventDispatcher();
-  if (watchOnly_ && e.type != SDL_QUIT && e.type != SDL_APP_TERMINATING) return;
+  if (watchOnly_ && e.type != SDL_QUIT && e.type != SDL_APP_TERMINATING) {
+    // The function keys are the window owner's, never the game's.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12 &&
+        functionKey_)
+      functionKey_(static_cast<int>(e.key.keysym.sym - SDLK_F1) + 1);
+    return;
+  }
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+      heldMove_ = designOfPixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    return;
+  }
+  if (e.type == SDL_FINGERMOTION) {
+    if (fingerDown_ && e.tfinger.fingerId == finger_ && e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+      heldMove_ = designOfFinger(e.tfinger.x, e.tfinger.y);
+    return;
+  }
+  // Whatever comes next happened after the move held back.
+  flush();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (mouseDown_ || fingerDown_) break;
       mouseDown_ = true;
-      events.touchBegan(designOfPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      events.touchMoved(designOfPixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      sendTouch(InputEvent::Kind::TouchBegan,
+                designOfPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
       mouseDown_ = false;
-      events.touchEnded(designOfPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      sendTouch(InputEvent::Kind::TouchEnded,
+                designOfPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || mouseDown_ || fingerDown_) break;
       fingerDown_ = true;
       finger_ = e.tfinger.fingerId;
-      events.touchBegan(designOfFinger(e.tfinger.x, e.tfinger.y));
-      break;
-    case SDL_FINGERMOTION:
-      if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      events.touchMoved(designOfFinger(e.tfinger.x, e.tfinger.y));
+      sendTouch(InputEvent::Kind::TouchBegan, designOfFinger(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       fingerDown_ = false;
-      events.touchEnded(designOfFinger(e.tfinger.x, e.tfinger.y));
+      sendTouch(InputEvent::Kind::TouchEnded, designOfFinger(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
-      const KeyCode code = keyCodeOf(e.key.keysym.sym);
-      if (code == KeyCode::Unknown) break;
-      if (e.type == SDL_KEYDOWN) {
-        events.keyPressed(code);
-      } else {
-        events.keyReleased(code);
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        if (e.type == SDL_KEYDOWN && functionKey_) functionKey_(static_cast<int>(sym - SDLK_F1) + 1);
+        break;
       }
+      const KeyCode code = keyCodeOf(sym);
+      if (code == KeyCode::Unknown) break;
+      send(InputEvent::keyEvent(e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased,
+                                code));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -112,7 +143,7 @@ void SdlEventTranslator::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (e.window.data1 > 0 && e.window.data2 > 0)
-            director.setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+            send(InputEvent::frameSize(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)));
           break;
         default:
           break;

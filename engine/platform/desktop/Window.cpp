@@ -81,6 +81,7 @@ Size Window::pixelSize() const {
 void Window::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) events_.handle(e);
+  events_.flush();
 }
 
 bool Window::draw(const Renderer& list) {

@@ -35,12 +35,14 @@ class Window {
   [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
 
   // Called when the window is minimised or hidden (the app goes to the
-  // background) and when it comes back.
+  // background; the game has already heard of it through InputPath) and
+  // when it comes back (before the game hears of it).
   void setBackgroundCallbacks(std::function<void()> background, std::function<void()> foreground) {
     events_.setBackgroundCallbacks(std::move(background), std::move(foreground));
   }
 
-  // Translates every pending SDL event.
+  // Translates every pending SDL event (the last touch move of the batch is
+  // delivered at its end).
   void pumpEvents();
   // Draws the list into the window and shows it.
   bool present(const Renderer& list);
