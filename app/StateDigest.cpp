@@ -22,12 +22,12 @@ bool isEngineLayer(const char* type) {
   return t == "Layer" || t == "LayerColor" || t == "Scene";
 }
 
-// A screen is a full-screen layer of the game's own (tiles and cells are
-// layers too, but small ones).
+// A screen is a layer of the game's own as tall as the visible area (tiles
+// and cells are layers too, but small ones). The visible height is the
+// design height whatever the window; the width follows the window.
 bool isScreen(const eng::Node* node, const eng::Size& visible) {
   if (!dynamic_cast<const eng::Layer*>(node) || isEngineLayer(node->typeName())) return false;
-  const eng::Size size = node->getContentSize();
-  return size.width >= visible.width - 1 && size.height >= visible.height - 1;
+  return node->getContentSize().height >= visible.height - 1;
 }
 
 // The screens on stage and the named overlays straight on the scene (the

@@ -14,17 +14,12 @@
 #include <tuple>
 #include <vector>
 
-#include "board/rules/Cells.h"
 #include "common/ClassicScript.h"
 #include "common/RunnerProcess.h"
 
 namespace {
 
 using nlohmann::json;
-
-// The runner's 540 x 960 window shows 1370.25 x 2436 design units.
-constexpr float kW = 1370.25f;
-constexpr float kH = 2436.0f;
 
 constexpr const char* kPlayOptions =
     "--start classic --seed 5 --set jiaocheng=true --set money=1000 --sdk consent=skip "
@@ -57,7 +52,11 @@ int key(const json& dump, const std::string& name) {
 }
 
 // One tile as the screen shows it: cell, number, tool flag.
-using Shown = std::tuple<int, int, int, bool>;
+using Shown = testing_support::ShownTile;
+using testing_support::boardText;
+using testing_support::dragLeftTo;
+using testing_support::tapCell;
+using testing_support::trayRecords;
 
 void collectTiles(const json& node, std::vector<Shown>& board, std::vector<Shown>& tray) {
   if (node.value("class", "") == "Hexagon" && node.contains("game")) {
@@ -120,35 +119,6 @@ std::vector<Shown> savedTiles(const std::string& text) {
   return out;
 }
 
-std::string boardText(const std::string& trayRecords, const std::vector<Shown>& tiles) {
-  std::string s = "[" + trayRecords;
-  int id = 0;
-  for (const auto& [i, j, n, tool] : tiles) {
-    s += ",{\"id\":" + std::to_string(id++) + ",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) +
-         ",\"number\":" + std::to_string(n) + ",\"isTool\":" + (tool ? "1" : "0") + "}";
-  }
-  return s + "]";
-}
-
-std::string trayRecords(int left, int right) {
-  return "{\"id\":1000,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(left) +
-         ",\"isTool\":0},{\"id\":1001,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(right) + ",\"isTool\":0}";
-}
-
-using testing_support::dragLeftTo;
-using testing_support::scriptNumber;
-
-// A tap on the centre of the tile on cell (i, j) (where its hammer-target
-// icon sits).
-std::string tapCell(int i, int j) {
-  for (const board::Cell& c : board::classicCells(kW, kH))
-    if (c.i == i && c.j == j)
-      return "tap " + scriptNumber(c.x + board::kTileWidth / 2) + " " + scriptNumber(c.y + board::kTileHeight / 2) +
-             "\n";
-  ADD_FAILURE() << "no cell (" << i << ", " << j << ")";
-  return "";
-}
-
 // Where the tool buttons of the classic layout are, read once from a dump
 // of a fresh game.
 struct ButtonSpots {
@@ -163,16 +133,8 @@ const ButtonSpots& buttonSpots() {
     const RunResult r = runRunner(dir, "wait 2.5\ndump " + dir / "probe.json" + "\nquit\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const json d = readJson(dir / "probe.json");
-    if (d.is_discarded()) return s;
-    auto centreTap = [&](const char* name) -> std::string {
-      const json* b = findNode(d["scene"], "", name);
-      if (!b) return "";
-      const json& box = (*b)["box"];
-      return "tap " + scriptNumber(box[0].get<float>() + box[2].get<float>() / 2) + " " +
-             scriptNumber(box[1].get<float>() + box[3].get<float>() / 2) + "\n";
-    };
-    s.undo = centreTap("RollbackBtn");
-    s.hammer = centreTap("ZhadanBtn");
+    s.undo = testing_support::tapNamed(d, "RollbackBtn");
+    s.hammer = testing_support::tapNamed(d, "ZhadanBtn");
     return s;
   }();
   return spots;

@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "input/EventDispatcher.h"
+#include "platform/InputPath.h"
 #include "platform/desktop/HeadlessView.h"
 #include "platform/desktop/SdlEventTranslator.h"
 #include "platform/desktop/Window.h"
@@ -187,6 +188,58 @@ TEST_F(DesktopViewTest, WatchOnlyDropsEverythingButQuitting) {
   translator_.setWatchOnly(true);
   translator_.handle(plain(SDL_QUIT));
   EXPECT_TRUE(Director::instance().isEnding());
+}
+
+// Everything the translator hears reaches the game through InputPath, where
+// a recorder sees it; moves are held to one per batch; function keys go to
+// the window's owner; a replay can close the path to the player.
+TEST_F(DesktopViewTest, InputGoesThroughOnePathThatCanBeClosedToThePlayer) {
+  std::vector<InputEvent::Kind> observed;
+  InputPath& path = InputPath::instance();
+  path.setObserver([&](const InputEvent& e) { observed.push_back(e.kind); });
+  std::vector<int> functionKeys;
+  translator_.setFunctionKeyCallback([&](int n) { functionKeys.push_back(n); });
+
+  for (const SDL_Event& e : {mouseButton(SDL_MOUSEBUTTONDOWN, 100, 960), mouseMotion(110, 900), mouseMotion(150, 700),
+                             mouseMotion(200, 480), mouseButton(SDL_MOUSEBUTTONUP, 200, 480)})
+    translator_.handle(e);
+  EXPECT_EQ(seen_, (std::vector<std::string>{"began 254,0", "moved 508,1218", "ended 508,1218"}))
+      << "only the last move before the release";
+  EXPECT_EQ(observed, (std::vector<InputEvent::Kind>{InputEvent::Kind::TouchBegan, InputEvent::Kind::TouchMoved,
+                                                     InputEvent::Kind::TouchEnded}));
+
+  // A batch ending in moves hands the last one over when flushed.
+  seen_.clear();
+  translator_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0));
+  translator_.handle(mouseMotion(10, 10));
+  translator_.handle(mouseMotion(20, 20));
+  EXPECT_EQ(seen_.size(), 1u);
+  translator_.flush();
+  translator_.flush();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"began 0,2436", "moved 51,2385"}));
+  translator_.handle(mouseButton(SDL_MOUSEBUTTONUP, 20, 20));
+
+  // F9 is the owner's, never the game's.
+  seen_.clear();
+  translator_.handle(key(SDL_KEYDOWN, SDLK_F9));
+  translator_.handle(key(SDL_KEYUP, SDLK_F9));
+  translator_.handle(key(SDL_KEYDOWN, SDLK_F1));
+  EXPECT_EQ(functionKeys, (std::vector<int>{9, 1}));
+  EXPECT_TRUE(seen_.empty());
+
+  // Closed to the player, the path still carries scripted input.
+  path.setLiveInputEnabled(false);
+  observed.clear();
+  translator_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0));
+  translator_.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 0));
+  translator_.handle(key(SDL_KEYDOWN, SDLK_ESCAPE));
+  EXPECT_TRUE(seen_.empty());
+  EXPECT_TRUE(observed.empty());
+  path.deliver(InputEvent::touch(InputEvent::Kind::TouchBegan, {5, 6}));
+  path.deliver(InputEvent::touch(InputEvent::Kind::TouchEnded, {5, 6}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{"began 5,6", "ended 5,6"}));
+  path.setLiveInputEnabled(true);
+  path.setObserver({});
 }
 
 // The headless shot draws the scene as it stands, at the frame size.
