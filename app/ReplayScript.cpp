@@ -88,6 +88,8 @@ bool writeReplayScript(const ReplayBundle& bundle, const std::string& bundleName
 
   unsigned long at = 0;
   for (const ReplayEntry& e : bundle.entries) {
+    // Digests are the replay's checks; a script has none.
+    if (e.kind == ReplayEntry::Kind::Digest) continue;
     if (e.frame > at) {
       text += "frames " + std::to_string(e.frame - at) + "\n";
       at = e.frame;

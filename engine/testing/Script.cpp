@@ -44,8 +44,16 @@ bool parseCount(const std::string& word, long lo, long hi, long* out) {
   return true;
 }
 
+// The fewest decimals that read back as the same float; nine significant
+// digits for what plain decimals cannot hold.
 std::string number(float v) {
-  char buf[32];
+  char buf[48];
+  if (std::fabs(v) < 1e7f) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+      if (std::strtof(buf, nullptr) == v) return buf;
+    }
+  }
   std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
   return buf;
 }

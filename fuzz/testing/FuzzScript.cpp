@@ -1,7 +1,8 @@
 // fuzz_script: any bytes as a headless script. Nothing may crash; a refused
 // script names a line that exists; an accepted one holds only finite,
-// non-negative times and finite coordinates, its lines in order, and
-// written out again step by step it reads back as the same steps.
+// non-negative times, frame counts in range and finite coordinates, its
+// lines in order, and written out again step by step it reads back as the
+// same steps.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,14 @@ std::string writeScript(const std::vector<ScriptStep>& steps) {
       case ScriptStep::Kind::Quit:
         out += "quit";
         break;
+      case ScriptStep::Kind::Frames:
+        out += "frames " + std::to_string(s.frames);
+        break;
+      case ScriptStep::Kind::Input:
+        // The input steps are many small forms; the library's own writer
+        // is what recordings turned into scripts use.
+        out += eng::testing::formatScriptStep(s);
+        break;
     }
     out += '\n';
   }
@@ -78,6 +87,14 @@ bool sameStep(const ScriptStep& a, const ScriptStep& b) {
       return a.x1 == b.x1 && a.y1 == b.y1;
     case ScriptStep::Kind::Drag:
       return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.seconds == b.seconds;
+    case ScriptStep::Kind::Frames:
+      return a.frames == b.frames;
+    case ScriptStep::Kind::Input: {
+      const eng::InputEvent &x = a.input, &y = b.input;
+      const eng::LocalDateTime &c = x.clock, &d = y.clock;
+      return x.kind == y.kind && x.at.x == y.at.x && x.at.y == y.at.y && x.key == y.key && c.year == d.year &&
+             c.month == d.month && c.day == d.day && c.hour == d.hour && c.minute == d.minute && c.second == d.second;
+    }
     default:
       return true;
   }
@@ -104,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (float v : {s.seconds, s.x1, s.y1, s.x2, s.y2})
       if (!std::isfinite(v)) fault("a value is not finite");
     if (s.seconds < 0) fault("a negative time");
+    if (s.frames < 0 || s.frames > eng::testing::kMaxScriptFrames) fault("a frame count out of range");
+    if (!std::isfinite(s.input.at.x) || !std::isfinite(s.input.at.y)) fault("an input coordinate is not finite");
     if ((s.kind == ScriptStep::Kind::Shot || s.kind == ScriptStep::Kind::Dump) && s.path.empty())
       fault("a file step without a file");
     if (s.kind == ScriptStep::Kind::TapNode && s.name.empty()) fault("a tap on a node without a name");

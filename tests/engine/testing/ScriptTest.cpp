@@ -127,7 +127,7 @@ TEST(ScriptTest, InputStepsReadAsTheirInputsAndWriteBackTheSame) {
     eng::KeyCode key;
   };
   const Case cases[] = {
-      {"touch down 313.333344 -0.5", K::TouchBegan, 313.333344f, -0.5f, eng::KeyCode::Unknown},
+      {"touch down 313.33334 -0.5", K::TouchBegan, 313.33334f, -0.5f, eng::KeyCode::Unknown},
       {"touch move 0.125 2436", K::TouchMoved, 0.125f, 2436, eng::KeyCode::Unknown},
       {"touch up 0 0", K::TouchEnded, 0, 0, eng::KeyCode::Unknown},
       {"touch cancel", K::TouchCancelled, 0, 0, eng::KeyCode::Unknown},
