@@ -65,6 +65,13 @@ bool isStoreFile(const std::string& name) {
   return name == store || name == store + "-wal" || name == store + "-shm" || name == store + "-journal";
 }
 
+// A file's temporary twin while it is written ("<name>.tmp"; older
+// versions wrote "<name>.tmp-<pid>-<n>").
+bool isBeingWritten(const std::string& name) {
+  const std::string_view n(name);
+  return (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") || n.find(".tmp-") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string digestHash(std::string_view bytes) {
@@ -83,7 +90,7 @@ std::vector<std::string> carriedFileNames() {
   const std::string dir = files.writablePath();
   std::vector<std::string> out;
   for (const std::string& name : files.listDirectory(dir)) {
-    if (isStoreFile(name) || name == AppDelegate::kPackageFile || name.find(".tmp-") != std::string::npos) continue;
+    if (isStoreFile(name) || name == AppDelegate::kPackageFile || isBeingWritten(name)) continue;
     std::error_code ec;
     const std::filesystem::path path(dir + name);
     if (!std::filesystem::is_regular_file(path, ec)) continue;

@@ -14,16 +14,12 @@
 #include "ReplayBundle.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
-#include "audio/AudioEngine.h"
-#include "common/ScratchDir.h"
+#include "common/GameFixture.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
 #include "platform/Application.h"
 #include "platform/InputPath.h"
 #include "platform/desktop/StandInOverlay.h"
-#include "platform/jni/JavaBridge.h"
-#include "scene/Director.h"
-#include "scene/Label.h"
 #include "sdk/DesktopSdk.h"
 #include "sdk/MySdkTool.h"
 #include "shell/AppDelegate.h"
@@ -47,24 +43,33 @@ eng::Vec2 centreOf(const eng::Node* node) {
   return node->convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
-class ReplayStandIn : public ::testing::Test {
+// Each run is a fresh process as far as the game can tell: its own data
+// folder (with the player's consent already given), store, stand-in and
+// run-time parameters, over the shared fixture's director, log and clock.
+class ReplayStandIn : public testkit::GameFixture {
  protected:
-  void TearDown() override { end(); }
+  ReplayStandIn() : GameFixture(runParts()) {}
+  static testkit::Parts runParts() {
+    testkit::Parts parts;
+    parts.dataFolder = false;
+    parts.store = false;
+    parts.scene = false;
+    parts.resources = true;
+    return parts;
+  }
+  void SetUp() override {}
+  void TearDown() override {
+    if (running_) end();
+  }
 
-  // A fresh process as far as the game can tell, over `dir` with the
-  // player's consent already given.
   void begin(const testing_support::ScratchDir& dir) {
+    GameFixture::SetUp();
+    running_ = true;
     eng::FileUtils::instance().setWritablePath(dir.path());
     dir.put(DesktopSdk::kStateFile, R"({"consent": 1})");
-    eng::SettingsStore::instance().open(dir / eng::SettingsStore::kDefaultFileName);
-    eng::AudioEngine::instance().useRecordingBackend(true);
-    eng::Director::instance().reset();
-    eng::Director::instance().setFrameSize({540, 960});
-    RuntimeParam::resetForTests();
+    store().open(dir / eng::SettingsStore::kDefaultFileName);
     MySdkTool::IsGetGDPRCallBack = false;
     StartOptions::instance().start = StartOptions::Screen::Default;
-    eng::Clock::instance().setFixed({2026, 12, 23, 10, 0, 0});
-    eng::Clock::instance().setSeed(5);
     DesktopSdkOptions options;
     options.recordUrlsOnly = true;
     options.videoDelay = 0.5f;
@@ -76,19 +81,16 @@ class ReplayStandIn : public ::testing::Test {
   void end() {
     recorder_.reset();
     player_.reset();
-    eng::Director::instance().reset();
+    Director::instance().reset();
     eng::setJavaBridge(nullptr);
     sdk_.reset();
     eng::Application::instance().setDelegate(nullptr);
-    eng::SettingsStore::instance().close();
-    eng::FileUtils::instance().clearSearchPaths();
-    eng::Label::purgeFontCache();
+    store().close();
+    GameFixture::TearDown();
+    running_ = false;
   }
 
   static unsigned long frame() { return eng::Director::instance().getLoopCount(); }
-  void runTo(unsigned long target) {
-    while (frame() < target) driver_.frames(1);
-  }
   static void pressCentre(Driver& driver, const eng::Node* node) {
     ASSERT_NE(node, nullptr);
     const eng::Vec2 at = centreOf(node);
@@ -106,8 +108,8 @@ class ReplayStandIn : public ::testing::Test {
     begin(dir);
     ReplayStart start;
     start.program = "tessary test";
-    start.clock = {2026, 12, 23, 10, 0, 0};
-    start.seed = 5;
+    start.clock = eng::Clock::instance().now();
+    start.seed = kSeed;
     recorder_ = std::make_unique<ReplayRecorder>(start, *sdk_);
     EXPECT_TRUE(eng::Application::instance().launch());
     recorder_->begin();
@@ -167,7 +169,7 @@ class ReplayStandIn : public ::testing::Test {
   }
 
   AppDelegate app_;
-  Driver driver_;
+  bool running_ = false;
   std::unique_ptr<DesktopSdk> sdk_;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::unique_ptr<ReplayPlayer> player_;

@@ -1,6 +1,7 @@
 // The game in its window (SDL's dummy video driver), which always records:
-// a drag with the mouse, F9 saving the recording so far beside the data
-// directory and saying where in the log, the window closed. Both bundles
+// a drag with the mouse, a stay in the background, F9 saving the recording
+// so far beside the data directory and saying where in the log, the window
+// closed. Both bundles
 // replay headless with every digest verified, and the whole one replays in
 // the window as well.
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReplayBundle.h"
 #include "Runner.h"
 #include "base/Log.h"
 #include "board/rules/Cells.h"
@@ -70,6 +72,16 @@ void play() {
   for (int k = 1; k <= 20; ++k) push(mouse(SDL_MOUSEMOTION, fx + (tx - fx) * k / 20, fy + (ty - fy) * k / 20));
   push(mouse(SDL_MOUSEBUTTONUP, tx, ty));
   std::this_thread::sleep_for(1500ms);
+  // Away for three seconds: the game's clock stops meanwhile and is set to
+  // the wall clock again on the way back.
+  SDL_Event window{};
+  window.type = SDL_WINDOWEVENT;
+  window.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(window);
+  std::this_thread::sleep_for(3s);
+  window.window.event = SDL_WINDOWEVENT_RESTORED;
+  push(window);
+  std::this_thread::sleep_for(500ms);
   push(key(SDL_KEYDOWN, SDLK_F9));
   push(key(SDL_KEYUP, SDLK_F9));
   std::this_thread::sleep_for(700ms);
@@ -89,9 +101,9 @@ TEST(WindowReplay, TheWindowRecordsAndF9SavesTheRecordingSoFar) {
     if (line.rfind("replay: ", 0) == 0) said.emplace_back(line);
   });
   std::thread player(play);
-  const int code = runTessary({"--data-dir", dir / "data", "--start", "classic", "--seed", "5", "--clock",
-                               "2026-12-23 10:00:00", "--set", "jiaocheng=true", "--sdk", "consent=skip", "--record",
-                               dir / "whole.jsonl"});
+  // No --clock: the recorded clock starts at the wall clock.
+  const int code = runTessary({"--data-dir", dir / "data", "--start", "classic", "--seed", "5", "--set",
+                               "jiaocheng=true", "--sdk", "consent=skip", "--record", dir / "whole.jsonl"});
   player.join();
   eng::setLogSink({});
   ASSERT_EQ(code, 0);
@@ -108,7 +120,20 @@ TEST(WindowReplay, TheWindowRecordsAndF9SavesTheRecordingSoFar) {
   const std::string whole = dir.get("whole.jsonl");
   EXPECT_NE(whole.find("\"down\""), std::string::npos) << "the mouse drag is in the recording";
   EXPECT_NE(whole.find("\"move\""), std::string::npos);
-  EXPECT_LT(testing_support::readWholeFile(saved).size(), whole.size()) << "F9 saved only what came before it";
+  EXPECT_NE(whole.find("\"app\":\"background\""), std::string::npos);
+  EXPECT_NE(whole.find("\"clock\":"), std::string::npos) << "the clock set anew after the background";
+  // F9 saved what came before it: the whole recording's lines up to then,
+  // and an end of its own at that frame.
+  std::string error;
+  const auto soFar = readReplayBundle(testing_support::readWholeFile(saved), &error);
+  ASSERT_TRUE(soFar) << error;
+  const auto all = readReplayBundle(whole, &error);
+  ASSERT_TRUE(all) << error;
+  EXPECT_LT(soFar->endFrame(), all->endFrame());
+  ASSERT_LE(soFar->entries.size(), all->entries.size());
+  for (std::size_t k = 0; k + 1 < soFar->entries.size(); ++k) {
+    EXPECT_EQ(replayEntryLine(soFar->entries[k]), replayEntryLine(all->entries[k])) << k;
+  }
 
   const std::string env = "TMPDIR=" + shellQuote(dir.path()) + " ";
   for (const std::string& bundle : {saved, dir / "whole.jsonl"}) {
