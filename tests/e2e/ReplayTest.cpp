@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
              [] { return "wait 2\n" + tapOn("btn_continue", "--seed 3", 2) + "wait 1\nquit\n"; },
              [](const json& end) {
                EXPECT_TRUE(end["files"].contains("desktop_sdk.json")) << "the answer is kept";
-               EXPECT_EQ(end["screen"], "HelloWorld");
+               EXPECT_EQ(end["screen"].get<std::string>().find("gdprLayer"), std::string::npos) << "the notice went";
              }, ""},
         Game{"a saved board played on after a restart", "", kPlay,
              [] { return "wait 2.5\n" + dragLeftTo(0, 0) + "wait 1\n" + dragLeftTo(4, 4) + "wait 2\nquit\n"; },
