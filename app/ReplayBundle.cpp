@@ -25,8 +25,7 @@ std::string toBase64(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
     unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[v >> (18 - 6 * k) & 63] : '=';
   }
   return out;
@@ -136,7 +135,7 @@ bool isPlainFileName(const std::string& name) {
 
 ReplayStart readStart(const json& o, int line) {
   ReplayStart s;
-  static const char* const kKnown[] = {"tessaryReplay", "program", "seed", "clock", "window", "start",
+  static const char* const kKnown[] = {"tessaryReplay", "program", "seed",     "clock", "window",     "start",
                                        "set",           "sdk",     "settings", "files", "digestEvery"};
   for (const auto& [key, value] : o.items()) {
     (void)value;
@@ -223,7 +222,9 @@ ReplayEntry readEntry(const json& o, int line) {
   using K = eng::InputEvent::Kind;
   e.kind = ReplayEntry::Kind::Input;
   if (what == "down" || what == "move" || what == "up") {
-    e.input = eng::InputEvent::touch(what == "down" ? K::TouchBegan : what == "move" ? K::TouchMoved : K::TouchEnded,
+    e.input = eng::InputEvent::touch(what == "down"   ? K::TouchBegan
+                                     : what == "move" ? K::TouchMoved
+                                                      : K::TouchEnded,
                                      point(v, "\"" + what + "\"", line));
   } else if (what == "cancel") {
     if (!v.is_null()) refuse(line, "\"cancel\" takes null");
@@ -318,8 +319,8 @@ std::optional<ReplayBundle> readReplayBundle(std::string_view all, std::string* 
       if (!bundle.entries.empty()) {
         const ReplayEntry& prev = bundle.entries.back();
         if (e.frame < prev.frame)
-          refuse(lineNo, "out of order: frame " + std::to_string(e.frame) + " after frame " +
-                             std::to_string(prev.frame));
+          refuse(lineNo,
+                 "out of order: frame " + std::to_string(e.frame) + " after frame " + std::to_string(prev.frame));
         if (e.frame == prev.frame && rankInFrame(e.kind) < rankInFrame(prev.kind))
           refuse(lineNo, "out of order within frame " + std::to_string(e.frame));
         if (e.frame == prev.frame && e.kind == ReplayEntry::Kind::End && prev.kind == ReplayEntry::Kind::Report)
@@ -331,10 +332,10 @@ std::optional<ReplayBundle> readReplayBundle(std::string_view all, std::string* 
     }
     if (!started) refuse(0, "empty: not a tessary replay bundle");
     if (!ended) {
-      refuse(0, "cut short: no end line" +
-                    (bundle.entries.empty() ? std::string(" after the start")
-                                            : " after line " + std::to_string(lastLine) + " (frame " +
-                                                  std::to_string(bundle.entries.back().frame) + ")"));
+      refuse(0, "cut short: no end line" + (bundle.entries.empty()
+                                                ? std::string(" after the start")
+                                                : " after line " + std::to_string(lastLine) + " (frame " +
+                                                      std::to_string(bundle.entries.back().frame) + ")"));
     }
     return bundle;
   } catch (const Refusal& r) {
@@ -363,8 +364,7 @@ std::string replayNumber(float value) {
 
 std::string replayClockText(const eng::LocalDateTime& t) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;
 }
 

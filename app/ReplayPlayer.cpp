@@ -79,8 +79,7 @@ std::vector<std::string> ReplayPlayer::reportsNow() {
   std::vector<std::string> out;
   const unsigned long frame = loopCount();
   const std::vector<ReplayEntry>& entries = bundle_.entries;
-  while (next_ < entries.size() && entries[next_].frame == frame &&
-         entries[next_].kind == ReplayEntry::Kind::Report) {
+  while (next_ < entries.size() && entries[next_].frame == frame && entries[next_].kind == ReplayEntry::Kind::Report) {
     out.push_back(entries[next_++].report);
   }
   return out;

@@ -1,5 +1,6 @@
 #include "ReplayScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -90,9 +91,12 @@ bool writeReplayScript(const ReplayBundle& bundle, const std::string& bundleName
   for (const ReplayEntry& e : bundle.entries) {
     // Digests are the replay's checks; a script has none.
     if (e.kind == ReplayEntry::Kind::Digest) continue;
-    if (e.frame > at) {
-      text += "frames " + std::to_string(e.frame - at) + "\n";
-      at = e.frame;
+    // One step runs at most an hour of frames; a longer stretch (an app left
+    // in the background) takes several.
+    while (e.frame > at) {
+      const unsigned long run = std::min<unsigned long>(e.frame - at, eng::testing::kMaxScriptFrames);
+      text += "frames " + std::to_string(run) + "\n";
+      at += run;
     }
     switch (e.kind) {
       case ReplayEntry::Kind::Input: {

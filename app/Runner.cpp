@@ -313,8 +313,7 @@ int replay(const RunnerOptions& o) {
   } else {
     audio.init();
   }
-  eng::Director::instance().setFrameSize(
-      {static_cast<float>(start.frameWidth), static_cast<float>(start.frameHeight)});
+  eng::Director::instance().setFrameSize({static_cast<float>(start.frameWidth), static_cast<float>(start.frameHeight)});
   // Addresses are only recorded: a replay opens no browser.
   sdkOptions.recordUrlsOnly = true;
   DesktopSdk sdk(sdkOptions);

@@ -142,13 +142,15 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
   } else {
     // A replay starts from what the bundle holds and plays only its input.
     const std::pair<bool, const char*> fromBundle[] = {
-        {!o.dataDir.empty(), "--data-dir"}, {o.clock.has_value(), "--clock"}, {o.seed.has_value(), "--seed"},
-        {window, "--window"},               {!o.sets.empty(), "--set"},        {!o.sdkSwitches.empty(), "--sdk"},
-        {!o.start.empty(), "--start"},      {!o.script.empty(), "--script"},   {!o.record.empty(), "--record"},
-        {!o.gallery.empty(), "--gallery"},
+        {!o.dataDir.empty(), "--data-dir"}, {o.clock.has_value(), "--clock"},
+        {o.seed.has_value(), "--seed"},     {window, "--window"},
+        {!o.sets.empty(), "--set"},         {!o.sdkSwitches.empty(), "--sdk"},
+        {!o.start.empty(), "--start"},      {!o.script.empty(), "--script"},
+        {!o.record.empty(), "--record"},    {!o.gallery.empty(), "--gallery"},
     };
     for (const auto& [given, name] : fromBundle)
-      if (given) return fail(std::string("--replay takes its start from the bundle and its input from nobody: drop ") + name);
+      if (given)
+        return fail(std::string("--replay takes its start from the bundle and its input from nobody: drop ") + name);
     if (o.verify && !o.toScript.empty()) return fail("--to-script writes a script without playing: drop --verify");
   }
   if (!o.record.empty() && !o.gallery.empty()) return fail("--gallery plays nothing to record: drop --record");

@@ -45,5 +45,5 @@ class DigestTrack {
 // replay reached, one short phrase each ("score 90, recorded 72",
 // "settings money 900, recorded 1000", "files data.txt differs"); empty
 // when they are the same. At most `limit` phrases, then "and N more".
-[[nodiscard]] std::vector<std::string> digestDifferences(const nlohmann::json& recorded,
-                                                         const nlohmann::json& replayed, std::size_t limit = 6);
+[[nodiscard]] std::vector<std::string> digestDifferences(const nlohmann::json& recorded, const nlohmann::json& replayed,
+                                                         std::size_t limit = 6);

@@ -79,8 +79,8 @@ double Clock::seconds() const {
 }
 
 long long Clock::secondsOf(const LocalDateTime& t) {
-  return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
-         t.hour * 3600 + t.minute * 60 + t.second;
+  return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 + t.hour * 3600 +
+         t.minute * 60 + t.second;
 }
 
 void Clock::setFixed(const LocalDateTime& start) {

@@ -132,8 +132,8 @@ std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, Script
         if (!key || (w[2] != "down" && w[2] != "up"))
           return fail("key takes back, or NAME down|up (NAME back, backspace, enter or space)");
         s.kind = ScriptStep::Kind::Input;
-        s.input = InputEvent::keyEvent(w[2] == "down" ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased,
-                                       *key);
+        s.input =
+            InputEvent::keyEvent(w[2] == "down" ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, *key);
       }
     } else if (op == "touch") {
       using K = InputEvent::Kind;
@@ -146,7 +146,9 @@ std::optional<std::vector<ScriptStep>> parseScript(std::string_view text, Script
         if (w.size() != 4) return fail("touch " + what + " takes X Y");
         float* o[] = {&s.x1, &s.y1};
         if (!numbers(2, 2, o)) return fail("bad coordinate in touch " + what);
-        s.input = InputEvent::touch(what == "down" ? K::TouchBegan : what == "move" ? K::TouchMoved : K::TouchEnded,
+        s.input = InputEvent::touch(what == "down"   ? K::TouchBegan
+                                    : what == "move" ? K::TouchMoved
+                                                     : K::TouchEnded,
                                     {s.x1, s.y1});
       } else {
         return fail("touch takes down X Y, move X Y, up X Y or cancel");

@@ -3,6 +3,7 @@
 
 #include "base/Math.h"
 #include "base/Ref.h"
+#include "board/Hexagon.h"
 #include "board/rules/Board.h"
 
 namespace eng {
@@ -12,7 +13,6 @@ class Touch;
 }  // namespace eng
 
 class BoardView;
-class Hexagon;
 
 // The tray of a game screen: its slots, the tile node waiting in each, and
 // dragging a tile onto a free cell of the board. A touch on a draggable tray

@@ -56,12 +56,9 @@ std::string bundleText(const ReplayStart& start, const std::vector<ReplayEntry>&
 
 // A small valid bundle as its lines, for the damage table to spoil.
 std::vector<std::string> validLines() {
-  return {replayStartLine(sampleStart()),
-          R"({"f":0,"digest":{"score":null,"settings":{"money":5}}})",
-          R"({"f":3,"down":[10.5,20]})",
-          R"({"f":4,"move":[11,21]})",
-          R"({"f":5,"up":[12,22]})",
-          R"({"f":5,"sdk":"purchase made x"})",
+  return {replayStartLine(sampleStart()), R"({"f":0,"digest":{"score":null,"settings":{"money":5}}})",
+          R"({"f":3,"down":[10.5,20]})",  R"({"f":4,"move":[11,21]})",
+          R"({"f":5,"up":[12,22]})",      R"({"f":5,"sdk":"purchase made x"})",
           R"({"f":9,"end":{"score":3}})"};
 }
 
@@ -305,11 +302,14 @@ TEST(ReplayBundleTest, DifferencesAreNamedPartByPart) {
       {"score", change({{"score", 90}}), {"score 90, recorded 72"}},
       {"scene", change({{"scene", "bb"}}), {"the scene graph differs"}},
       {"a key", change({{"settings", {{"money", 900}}}}), {"settings money 900, recorded 1000"}},
-      {"a key gone and one new", change({{"settings", {{"maxNumber", nullptr}, {"NoADS", true}}}}),
+      {"a key gone and one new",
+       change({{"settings", {{"maxNumber", nullptr}, {"NoADS", true}}}}),
        {"settings NoADS true, recorded nothing", "settings maxNumber nothing, recorded 9"}},
-      {"files", change({{"files", {{"data.txt", "4:ab"}, {"single.txt", nullptr}, {"x", "0:00"}}}}),
+      {"files",
+       change({{"files", {{"data.txt", "4:ab"}, {"single.txt", nullptr}, {"x", "0:00"}}}}),
        {"files data.txt differs", "files single.txt is missing", "files x appeared"}},
-      {"a part the replay lacks", [&] {
+      {"a part the replay lacks",
+       [&] {
          json r = recorded;
          r.erase("screen");
          return r;

@@ -71,9 +71,9 @@ inline std::string boardText(const std::string& trayRecords, const std::vector<S
 }
 
 inline std::string trayRecords(int left, int right, bool leftTool = false, bool rightTool = false) {
-  return "{\"id\":1000,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(left) +
-         ",\"isTool\":" + (leftTool ? "1" : "0") + "},{\"id\":1001,\"i\":-1,\"j\":-1,\"number\":" +
-         std::to_string(right) + ",\"isTool\":" + (rightTool ? "1" : "0") + "}";
+  return "{\"id\":1000,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(left) + ",\"isTool\":" + (leftTool ? "1" : "0") +
+         "},{\"id\":1001,\"i\":-1,\"j\":-1,\"number\":" + std::to_string(right) +
+         ",\"isTool\":" + (rightTool ? "1" : "0") + "}";
 }
 
 // "tap X Y\n" on the centre of the first dumped node of that name; empty

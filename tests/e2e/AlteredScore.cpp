@@ -7,10 +7,10 @@
 #include "board/rules/Merge.h"
 
 extern "C" board::ScanResult __real__ZN5board9scanBoardERNS_5BoardERNS_6BoundsERi(board::Board& board,
-                                                                                 board::Bounds& bounds, int& combo);
+                                                                                  board::Bounds& bounds, int& combo);
 
 extern "C" board::ScanResult __wrap__ZN5board9scanBoardERNS_5BoardERNS_6BoundsERi(board::Board& board,
-                                                                                 board::Bounds& bounds, int& combo) {
+                                                                                  board::Bounds& bounds, int& combo) {
   board::ScanResult result = __real__ZN5board9scanBoardERNS_5BoardERNS_6BoundsERi(board, bounds, combo);
   if (result.merge) result.merge->mergeScore += 1;
   return result;

@@ -140,7 +140,6 @@ std::string tapOn(const char* name, const std::string& options, float afterSecon
   return tap;
 }
 
-
 using testing_support::boardText;
 using testing_support::dragLeftTo;
 using testing_support::tapCell;
@@ -182,9 +181,9 @@ TEST_P(RecordedGames, ReplayVerifiesEveryDigest) {
   if (!g.board.empty()) dir_.put("data/data.txt", g.board);
   if (!g.before.empty()) {
     dir_.put("before.txt", g.before);
-    const RunResult b = testing_support::runCommand(
-        env() + TESSARY_RUNNER + " --headless --data-dir " + shellQuote(dir_ / "data") + " --clock '" + kClock + "' " +
-        g.options + " --script " + shellQuote(dir_ / "before.txt"));
+    const RunResult b = testing_support::runCommand(env() + TESSARY_RUNNER + " --headless --data-dir " +
+                                                    shellQuote(dir_ / "data") + " --clock '" + kClock + "' " +
+                                                    g.options + " --script " + shellQuote(dir_ / "before.txt"));
     ASSERT_EQ(b.exitCode, 0) << b.output;
   }
   const RunResult r = record(g.script(), g.options);
@@ -235,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](const json& end) {
                EXPECT_EQ(end["score"], 258);
                EXPECT_EQ(key(end, "maxNumber"), 10);
-             }, ""},
+             },
+             ""},
         Game{"a merge taken back with undo",
              boardText(trayRecords(2, 5), {{2, 1, 2, false}, {2, 3, 2, false}, {4, 4, 8, false}}), kPlay,
              [] {
@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](const json& end) {
                EXPECT_EQ(key(end, "rollback_useCount"), 1);
                EXPECT_EQ(key(end, "money"), 900);
-             }, ""},
+             },
+             ""},
         Game{"the hammer", boardText(trayRecords(1, 2), {{0, 0, 9, false}, {2, 2, 6, false}}), kPlay,
              [] {
                return "wait 2.5\n" + tapOn("ZhadanBtn", kPlay) + "wait 0.2\n" + tapCell(0, 0) + "wait 0.5\nquit\n";
@@ -253,23 +254,26 @@ INSTANTIATE_TEST_SUITE_P(
              [](const json& end) {
                EXPECT_EQ(key(end, "chuizi_useCount"), 1);
                EXPECT_EQ(key(end, "money"), 850);
-             }, ""},
+             },
+             ""},
         Game{"a tool tile that takes the number that merges",
-             boardText(trayRecords(0, 4, true, false), {{2, 1, 3, false}, {2, 3, 3, false}, {4, 4, 8, false}}),
-             kPlay, [] { return "wait 2.5\n" + dragLeftTo(2, 2) + "wait 2\nquit\n"; },
+             boardText(trayRecords(0, 4, true, false), {{2, 1, 3, false}, {2, 3, 3, false}, {4, 4, 8, false}}), kPlay,
+             [] { return "wait 2.5\n" + dragLeftTo(2, 2) + "wait 2\nquit\n"; },
              [](const json& end) { EXPECT_EQ(end["score"], 27); }, ""},
         Game{"a game over", boardText(trayRecords(1, 1), fullButTheMiddle()), kPlay,
              [] { return "wait 2.5\n" + dragLeftTo(2, 2) + "wait 3\nquit\n"; },
              [](const json& end) {
                EXPECT_FALSE(end["files"].contains("data.txt")) << "the finished game's board is gone";
                EXPECT_EQ(key(end, "score"), 0);
-             }, ""},
+             },
+             ""},
         Game{"the consent notice on a fresh data directory", "", "--seed 3",
              [] { return "wait 2\n" + tapOn("btn_continue", "--seed 3", 2) + "wait 1\nquit\n"; },
              [](const json& end) {
                EXPECT_TRUE(end["files"].contains("desktop_sdk.json")) << "the answer is kept";
                EXPECT_EQ(end["screen"].get<std::string>().find("gdprLayer"), std::string::npos) << "the notice went";
-             }, ""},
+             },
+             ""},
         Game{"a saved board played on after a restart", "", kPlay,
              [] { return "wait 2.5\n" + dragLeftTo(0, 0) + "wait 1\n" + dragLeftTo(4, 4) + "wait 2\nquit\n"; },
              [](const json& end) { EXPECT_TRUE(end["files"].contains("data.txt")); },
@@ -354,9 +358,10 @@ TEST_F(ReplayTest, AHandEditedBundleFailsAtTheEditedFrame) {
     dir_.put("edited.jsonl", joinLines(edited));
     const RunResult r = replay("--verify", "edited.jsonl");
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    const long expected = std::string(e.what) == "a digest's score" || std::string(e.what).find("report") != std::string::npos
-                              ? at
-                              : digestAfter(at, "edited.jsonl");
+    const long expected =
+        std::string(e.what) == "a digest's score" || std::string(e.what).find("report") != std::string::npos
+            ? at
+            : digestAfter(at, "edited.jsonl");
     EXPECT_NE(r.output.find("replay differs at frame " + std::to_string(expected) + ": " + e.says), std::string::npos)
         << r.output;
   }
@@ -424,9 +429,9 @@ TEST_F(ReplayTest, DamagedBundlesExitTwoWithOneLine) {
 }
 
 TEST_F(ReplayTest, OptionsThatAReplayTakesFromItsBundleAreRefused) {
-  for (const char* options : {"--replay b --seed 3", "--replay b --data-dir d", "--replay b --set money=5",
-                              "--replay b --record c", "--replay b --to-script s --verify", "--verify",
-                              "--to-script s", "--record b --gallery g"}) {
+  for (const char* options :
+       {"--replay b --seed 3", "--replay b --data-dir d", "--replay b --set money=5", "--replay b --record c",
+        "--replay b --to-script s --verify", "--verify", "--to-script s", "--record b --gallery g"}) {
     SCOPED_TRACE(options);
     const RunResult r = testing_support::runCommand(env() + TESSARY_RUNNER + " " + options);
     EXPECT_EQ(r.exitCode, 2) << r.output;
@@ -438,8 +443,8 @@ TEST_F(ReplayTest, OptionsThatAReplayTakesFromItsBundleAreRefused) {
 // directory as its header says, records the very same lines again.
 TEST_F(ReplayTest, ARecordingTurnedIntoAScriptPlaysAsTheRecording) {
   dir_.put("data/data.txt", boardText(trayRecords(2, 5), {{2, 1, 2, false}, {2, 3, 2, false}, {4, 4, 8, false}}));
-  ASSERT_EQ(record("wait 2.5\n" + dragLeftTo(2, 2) + "wait 1\nkey back\nbackground\nforeground\n" +
-                       tapCell(4, 4) + "wait 1\nquit\n",
+  ASSERT_EQ(record("wait 2.5\n" + dragLeftTo(2, 2) + "wait 1\nkey back\nbackground\nforeground\n" + tapCell(4, 4) +
+                       "wait 1\nquit\n",
                    kPlay)
                 .exitCode,
             0);
