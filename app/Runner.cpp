@@ -78,6 +78,16 @@ StartOptions::Screen startScreen(const std::string& start) {
   return start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
 }
 
+// Headless runs keep the sounds asked for instead of playing them.
+void startAudio(bool headless) {
+  eng::AudioEngine& audio = eng::AudioEngine::instance();
+  if (headless) {
+    audio.useRecordingBackend(true);
+  } else {
+    audio.init();
+  }
+}
+
 // Everything a run set up, given back in order.
 void tearDown() {
   eng::Director::instance().reset();
@@ -307,12 +317,7 @@ int replay(const RunnerOptions& o) {
   applySettings(start.settings);
   applySettings(start.sets);
 
-  eng::AudioEngine& audio = eng::AudioEngine::instance();
-  if (o.headless) {
-    audio.useRecordingBackend(true);
-  } else {
-    audio.init();
-  }
+  startAudio(o.headless);
   eng::Director::instance().setFrameSize({static_cast<float>(start.frameWidth), static_cast<float>(start.frameHeight)});
   // Addresses are only recorded: a replay opens no browser.
   sdkOptions.recordUrlsOnly = true;
@@ -377,12 +382,7 @@ int runTessary(const std::vector<std::string>& args) {
   files.removeStaleTemporaries(files.writablePath());
   eng::SettingsStore::instance().openDefault();
 
-  eng::AudioEngine& audio = eng::AudioEngine::instance();
-  if (o.headless) {
-    audio.useRecordingBackend(true);
-  } else {
-    audio.init();
-  }
+  startAudio(o.headless);
 
   eng::Director::instance().setFrameSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
   // The Java side of the phone is played by the desktop stand-in, in the
