@@ -1,9 +1,13 @@
-// Linked only into the test-only runner tessary_altered: every merge step
-// scores one point more than the game's rule says, so that the replay tests
-// can show a changed rule caught at the first digest after the first merge.
-// The linker (--wrap) hands every call of board::scanBoard made outside its
-// own file to the wrapper below, which calls the real scan and changes its
-// step's points.
+// tessary_altered, a test-only runner: the real one, except that every merge
+// step scores one point more than the game's rule says, so that the replay
+// tests can show a changed rule caught at the first digest after the first
+// merge. The linker (--wrap) hands every call of board::scanBoard made
+// outside its own file to the wrapper below, which calls the real scan and
+// changes its step's points.
+#include <string>
+#include <vector>
+
+#include "Runner.h"
 #include "board/rules/Merge.h"
 
 extern "C" board::ScanResult __real__ZN5board9scanBoardERNS_5BoardERNS_6BoundsERi(board::Board& board,
@@ -14,4 +18,8 @@ extern "C" board::ScanResult __wrap__ZN5board9scanBoardERNS_5BoardERNS_6BoundsER
   board::ScanResult result = __real__ZN5board9scanBoardERNS_5BoardERNS_6BoundsERi(board, bounds, combo);
   if (result.merge) result.merge->mergeScore += 1;
   return result;
+}
+
+int main(int argc, char** argv) {
+  return runTessary(std::vector<std::string>(argv + 1, argv + argc));
 }
