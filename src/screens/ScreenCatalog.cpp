@@ -1,19 +1,39 @@
 #include "screens/ScreenCatalog.h"
 
+#include "base/Log.h"
 #include "board/gameLayer.h"
 #include "screens/GameCenterLayer.h"
+#include "screens/coinsLayer.h"
+#include "screens/dailyLayer.h"
 #include "screens/helpPageLayer.h"
 #include "screens/homeLayer.h"
 #include "screens/pauseLayer.h"
 #include "screens/setLayer.h"
 #include "sdk/AttLayer.h"
 #include "sdk/gdprLayer.h"
+#include "shell/RuntimeParam.h"
+#include "store/CoinGift1Layer.h"
+#include "store/CoinGift2Layer.h"
 
 namespace {
 
 template <class T>
 ScreenRegistry::Opener plain() {
   return [](const OpenArgs&, eng::Node*) -> eng::Node* { return T::create(); };
+}
+
+// One gift box at a time: a second tap on a game screen's gift, or a gift
+// opened while the last one is still up, opens nothing.
+template <class T>
+ScreenRegistry::Opener giftBoxStep() {
+  return [](const OpenArgs&, eng::Node*) -> eng::Node* {
+    const RuntimeParam* rp = RuntimeParam::getInstance();
+    if (rp->coinGift1Open || rp->coinGift2Open) {
+      eng::logLine("screens: a gift box is open already; no second one opens");
+      return nullptr;
+    }
+    return T::create();
+  };
 }
 
 }  // namespace
@@ -29,6 +49,10 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::HelpPages,
                    [](const OpenArgs& args, eng::Node*) -> eng::Node* { return helpPageLayer::create(args.page); });
   registry.install(ScreenId::GameServices, plain<GameCenterLayer>());
+  registry.install(ScreenId::DailyReward, plain<dailyLayer>());
+  registry.install(ScreenId::TimedCoinGift, plain<coinsLayer>());
+  registry.install(ScreenId::CoinGift1, giftBoxStep<CoinGift1Layer>());
+  registry.install(ScreenId::CoinGift2, giftBoxStep<CoinGift2Layer>());
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
@@ -39,6 +63,8 @@ std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
       {ScreenId::Classic, gameLayer::kLayout},       {ScreenId::Home, homeLayer::kLayout},
       {ScreenId::Pause, pauseLayer::kLayout},        {ScreenId::Settings, setLayer::kLayout},
       {ScreenId::HelpPages, helpPageLayer::kLayout}, {ScreenId::GameServices, GameCenterLayer::kLayout},
+      {ScreenId::DailyReward, dailyLayer::layout()}, {ScreenId::TimedCoinGift, coinsLayer::kLayout},
+      {ScreenId::CoinGift1, CoinGift1Layer::kLayout}, {ScreenId::CoinGift2, CoinGift2Layer::kLayout},
   };
   return tables;
 }

@@ -12,8 +12,8 @@ namespace ZOrder {
 // A screen's own layout, the board's cells and resting tiles, and the screens
 // that go on the running scene or the main layer without a level of their
 // own (home, game screens, before-game-over, the gift box reward, the daily
-// and timed gifts, the game-services chooser, the mode lock): those show
-// over what came before them because they are added later.
+// reward, the game-services chooser, the mode lock): those show over what
+// came before them because they are added later.
 inline constexpr int kScreen = 0;
 // On a game screen: a tile placed on the board, over the cells and the
 // tiles that rest there; and the tray tile under the finger, over them all.
@@ -24,11 +24,16 @@ inline constexpr int kLiftedTile = 99;
 inline constexpr int kEffect = 9999;
 // Popups over the game on the running scene: pause, settings, game over.
 inline constexpr int kPopup = 9999;
+// On the gift box screen: the three boxes over its layout.
+inline constexpr int kGiftBoxes = 9999;
 // The store opened from a game screen, the gift box on the game screen and
 // the rate prompt on the running scene.
 inline constexpr int kStore = 99999;
 inline constexpr int kGiftBox = 99999;
 inline constexpr int kRatePrompt = 99999;
+// The timed coin gift on the running scene: it opens by itself over
+// whatever is there, popups included.
+inline constexpr int kTimedGift = 99999;
 // The tracking explanation on the main layer.
 inline constexpr int kTracking = 99999;
 // The help pages opened from a game screen's tools.

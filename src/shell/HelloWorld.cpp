@@ -67,9 +67,8 @@ bool HelloWorld::init() {
   ScreenRegistry& screens = ScreenRegistry::instance();
   if (eng::SettingsStore::instance().getBool(kKeyJiaocheng)) {
     screens.open(ScreenId::Home, this);
-    // The daily reward's opener runs the visit check and shows the reward
-    // when one is due.
-    screens.open(ScreenId::DailyReward, this);
+    // The daily reward goes on this layer, over the home screen.
+    RuntimeParam::getInstance()->libao_qiri(this);
   } else if (!screens.open(ScreenId::Tutorial, this)) {
     // Until the tutorial exists a fresh install starts at home, so it plays.
     screens.open(ScreenId::Home, this);
@@ -78,7 +77,9 @@ bool HelloWorld::init() {
 }
 
 void HelloWorld::updateCheckMeiriLibao(float) {
-  if (RuntimeParam::getInstance()->waitAdOpen) return;
+  RuntimeParam* rp = RuntimeParam::getInstance();
+  if (rp->waitAdOpen) return;
+  rp->libao_meiri();
 }
 
 void HelloWorld::update(float) {

@@ -18,8 +18,8 @@ class HelloWorld : public eng::Layer {
   static HelloWorld* create();
   bool init() override;
   void update(float dt) override;
-  // Every 0.5 s: the timed coin gift check belongs here; it is not built
-  // yet, so the timer only skips while the waiting overlay is open.
+  // Every 0.5 s: the timed coin gift check, skipped while the waiting
+  // overlay is open.
   void updateCheckMeiriLibao(float dt);
   void onKeyReleased(eng::KeyCode key);
 

@@ -1,10 +1,14 @@
 #include "shell/RuntimeParam.h"
 
 #include "audio/AudioEngine.h"
+#include "base/Log.h"
 #include "io/FileUtils.h"
 #include "io/SettingsStore.h"
+#include "screens/ScreenRegistry.h"
 #include "sdk/Achievements.h"
+#include "shell/DailyChecks.h"
 #include "shell/Keys.h"
+#include "util/CommUtils.h"
 
 namespace {
 
@@ -33,6 +37,46 @@ bool RuntimeParam::getCanShowATT() {
 
 void RuntimeParam::setCanShowATT(bool canShow) {
   canShowATT = canShow;
+}
+
+bool RuntimeParam::libao_qiri(eng::Node* host) {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  const rewards::VisitKeys stored{store.getInt(kKeyGameCount), store.getInt(kKeyFirstGameTime),
+                                  store.getInt(kKeyLastGameTime), store.getInt(kKeyGameTimeCount)};
+  const int today = CommUtils::getcurrTime_ymd();
+  const rewards::VisitOutcome out = rewards::visitCheck(stored, today);
+  if (out.repairedLastDate)
+    eng::logf("daily reward: the last visit %d is no date; the days are counted from today", stored.lastGameTime);
+  if (out.repairedDayCount)
+    eng::logf("daily reward: a day count of %d starts again at 1", stored.gameTimeCount);
+  const rewards::VisitKeys& k = out.keys;
+  if (k.firstGameTime != stored.firstGameTime) store.setInt(kKeyFirstGameTime, k.firstGameTime);
+  if (k.lastGameTime != stored.lastGameTime) store.setInt(kKeyLastGameTime, k.lastGameTime);
+  if (k.gameTimeCount != stored.gameTimeCount) store.setInt(kKeyGameTimeCount, k.gameTimeCount);
+  if (k.gameCount != stored.gameCount) store.setInt(kKeyGameCount, k.gameCount);
+  if (!out.dailyDue) return false;
+  dailyShown = true;
+  store.setBool(kKeyStoreBofangshiping, false);
+  store.setInt(kKeyProgressbarCount, 0);
+  if (!ScreenRegistry::instance().open(ScreenId::DailyReward, host)) dailyClosed = true;
+  return true;
+}
+
+bool RuntimeParam::libao_meiri() {
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  const rewards::GiftGuards guards{dailyShown, dailyClosed, dailyOpen, coinsGiftOpen, store.getBool(kKeyJiaocheng)};
+  const rewards::GiftKeys stored{store.getInt(kKeyBeforetime), store.getBool(kKeyLingqujiangliXiawu),
+                                 store.getBool(kKeyLingqujiangliShangwu)};
+  const rewards::GiftOutcome out =
+      rewards::timedGiftCheck(guards, stored, CommUtils::getcurrTime_ymd(), CommUtils::getcurrTime_hms());
+  if (out.changed) {
+    store.setInt(kKeyBeforetime, out.keys.beforetime);
+    store.setBool(kKeyLingqujiangliXiawu, out.keys.noonGiven);
+    store.setBool(kKeyLingqujiangliShangwu, out.keys.eveningGiven);
+  }
+  if (!out.open) return false;
+  (void)ScreenRegistry::instance().open(ScreenId::TimedCoinGift);
+  return true;
 }
 
 void RuntimeParam::overRefreshParam() {

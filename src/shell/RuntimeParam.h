@@ -3,6 +3,10 @@
 #include <string>
 #include <type_traits>
 
+namespace eng {
+class Node;
+}
+
 // The run-time parameters, one line each: type, name and initial value, in
 // declaration order. This one list declares RuntimeParam's fields and is the
 // table that their initial values, the resets and the runner's dump read, so
@@ -92,6 +96,20 @@ class RuntimeParam {
 
   virtual bool getCanShowATT();
   virtual void setCanShowATT(bool canShow);
+
+  // The visit check, once per launch of the main scene (see
+  // rewards::visitCheck): counts the launch and the consecutive days and,
+  // at the first launch of a day, opens the daily reward screen on `host`
+  // (the main layer; null: the running scene), sets `dailyShown` and starts
+  // the day's free store video and gift bar afresh ("store_bofangshiping"
+  // false, "progressbar_count" 0). Gives whether the reward was due. A
+  // reward screen that cannot be built counts as closed, so the timed gifts
+  // are not held back for the launch.
+  bool libao_qiri(eng::Node* host = nullptr);
+  // The timed coin gift check, every 0.5 s (see rewards::timedGiftCheck):
+  // opens the coin gift screen on the running scene when a window's gift is
+  // due, marking it given first. Gives whether it opened one.
+  bool libao_meiri();
 
   // Clears the finished game's saved state for the current `gameMode`: its
   // board file in the writable directory, its score and use-count keys, its

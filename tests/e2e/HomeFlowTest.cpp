@@ -17,11 +17,12 @@ namespace {
 using nlohmann::json;
 using testing_support::RunResult;
 
-// A player past the tutorial, with no consent notice and no interstitials in
+// A player past the tutorial who has had today's daily reward (the runner's
+// clock is 23 December 2026), with no consent notice and no interstitials in
 // the way.
 constexpr const char* kOptions =
-    "--seed 5 --set jiaocheng=true --sdk consent=skip --sdk interstitial=none --set rollback_help=true "
-    "--set chuizi_help=true";
+    "--seed 5 --set jiaocheng=true --set GameCount=1 --set lastGame_time=20261223 --sdk consent=skip "
+    "--sdk interstitial=none --set rollback_help=true --set chuizi_help=true";
 
 json readJson(const std::string& path) {
   return testing_support::readJsonFile(path);

@@ -9,19 +9,23 @@
 #include "screens/LiveScreenFixture.h"
 #include "screens/ZOrder.h"
 #include "shell/HelloWorld.h"
+#include "util/CommUtils.h"
 
 namespace {
 
 using screentest::LiveScreenFixture;
 
-// The main scene on the running scene, started as after the tutorial: the
-// home screen on it. Its one-time loading has run (the sheets are loaded).
+// The main scene on the running scene, started as after the tutorial on a
+// day already visited: the home screen on it, no daily reward. Its one-time
+// loading has run (the sheets are loaded).
 class BackKeyTest : public LiveScreenFixture {
  protected:
   void SetUp() override {
     LiveScreenFixture::SetUp();
     if (HasFatalFailure()) return;
     store().setBool(kKeyJiaocheng, true);
+    store().setInt(kKeyGameCount, 1);
+    store().setInt(kKeyLastGameTime, CommUtils::getcurrTime_ymd());
     rp()->firstMainSceneInit = false;
     main_ = HelloWorld::create();
     ASSERT_NE(main_, nullptr);
