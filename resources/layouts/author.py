@@ -925,28 +925,33 @@ def gift_pick():
 @layout("CoinGift2Layer_0.csb")
 def gift_open():
     # Panel_1's origin sits on the screen's vertical centre line: the screen
-    # puts the three big boxes at x = -230, 0, 230 inside it.
+    # puts the three big boxes at x = -230, 0, 230 inside it, standing at
+    # y = 320 (the gift's origin is in its middle: a box covers about 230 to
+    # 375, its open rays reach 500). The bubbles float just above them, the
+    # caption just below, then the bar and its five small gifts (the screen
+    # adds them at y = 15 in "Image_4").
     bubbles = []
     for nm, x in (("Image_3", -230), ("Image_3_0_0", 0), ("Image_3_0", 230)):
-        bubbles.append(image(nm, (x, 700), "UIWood/GiftBubble.png", (200, 110), fallback=GOLD, children=[
+        bubbles.append(image(nm, (x, 560), "UIWood/GiftBubble.png", (200, 110), fallback=GOLD, children=[
             coin((46, 55), 56),
             text("Text_1", (128, 55), "100", 50, DARK, font=F1)]))
     kids = [
-        plate((1000, 1600), CREAM, RIM, name="Image_1", pos=(0, -420), anchor=(0.5, 0), border=14,
+        plate((1000, 1400), CREAM, RIM, name="Image_1", pos=(0, -400), anchor=(0.5, 0), border=14,
               image="UIWood/PanelBg.png"),
-        text("txt_title", (0, 1060), "Your gift", 90, DARK),
+        text("txt_title", (0, 880), "Your gift", 90, DARK),
         *bubbles,
-        text("Text_2", (0, 230), "Watch a video to open it!", 52, BROWN),
-        text("Text_2_0", (0, 230), "Enjoy your coins!", 56, GREEN_RIM, visible=False),
-        image("Image_4", (-330, 100), "UIWood/ProgressBarBg.png", (660, 60), anchor=(0, 0), fallback=[214, 200,
-                                                                                                       176]),
-        text("txt_bonus", (280, 30), "Gifts left to the bonus:", 42, BROWN, anchor=(1, 0.5)),
-        text("Text_2_1_0", (300, 30), "5", 50, DARK, anchor=(0, 0.5), font=F1),
-        button("Button_2", (0, -200), (640, 180), "OPEN", "green", title_size=80),
-        button("Button_2_0", (0, -200), (640, 180), "COLLECT", "gold", title_size=80, visible=False),
-        close_button("Button_1", (460, 1140)),
+        text("Text_2", (0, 165), "Watch a video to open it!", 52, BROWN),
+        text("Text_2_0", (0, 165), "Enjoy your coins!", 56, GREEN_RIM, visible=False),
+        image("Image_4", (-330, 40), "UIWood/ProgressBarBg.png", (660, 60), anchor=(0, 0), fallback=[214, 200,
+                                                                                                      176]),
+        text("txt_bonus", (280, -40), "Gifts left to the bonus:", 42, BROWN, anchor=(1, 0.5)),
+        text("Text_2_1_0", (300, -40), "5", 50, DARK, anchor=(0, 0.5), font=F1),
+        button("Button_2", (0, -230), (640, 180), "OPEN", "green", title_size=80),
+        button("Button_2_0", (0, -230), (640, 180), "COLLECT", "gold", title_size=80, visible=False),
+        close_button("Button_1", (460, 960)),
     ]
-    p1 = node("Panel", "Panel_1", (CX, 820), (0, 0), (0, 0), kids)
+    # The plate spans -400 to 1000: centred on the screen.
+    p1 = node("Panel", "Panel_1", (CX, CY - 300), (0, 0), (0, 0), kids)
     return document(popup_root(p1))
 
 

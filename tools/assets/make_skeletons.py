@@ -495,6 +495,11 @@ def make_gift():
     for b in sk.bones:
         if b["name"] == "body":
             b["y"] = -75
+    # The screens show the gift at 0.15 to 0.4 (the game's button at 0.25
+    # over a 130-unit touch area, the boxes to pick at 0.4 over 208-unit
+    # ones): the whole gift is drawn twice its pictures' size, so at those
+    # scales it fills its touch area and no picture is ever enlarged.
+    sk.bones[0].update({"scaleX": 2, "scaleY": 2})
     sk.animation("close", 0.3, bones={
         "body": {"scale": keys("scale", (0, 1.08, 0.92, "backOut"), (0.3, 1, 1))}})
     sk.animation("rock", 1.6, bones={
