@@ -283,4 +283,24 @@ TEST_F(ShellFixture, MainSceneOpensItsScreensThroughTheRegistry) {
   for (std::size_t k = 0; k < parents.size(); ++k) EXPECT_EQ(opened.requests()[k].parent, parents[k]) << k;
 }
 
+// After the tutorial the main scene starts at home and runs the visit check,
+// whose reward screen goes on the main layer too; a second start that day
+// opens only the home screen.
+TEST_F(ShellFixture, TheVisitCheckPutsTheDailyRewardOnTheMainLayerOncePerDay) {
+  store().setBool(kKeyJiaocheng, true);
+  for (const bool visitedToday : {false, true}) {
+    SCOPED_TRACE(visitedToday ? "second start" : "first start");
+    testing_support::OpenedScreens opened;
+    eng::Director::instance().runWithScene(HelloWorld::createScene());
+    driver_.frames(1);
+    eng::Node* main = eng::Director::instance().getRunningScene()->getChildren()[0];
+    const std::vector<std::string> expected =
+        visitedToday ? std::vector<std::string>{"homeLayer"} : std::vector<std::string>{"homeLayer", "dailyLayer"};
+    EXPECT_EQ(opened.names(), expected);
+    for (const auto& request : opened.requests()) EXPECT_EQ(request.parent, main);
+    EXPECT_EQ(store().getInt(kKeyGameCount), visitedToday ? 2 : 1);
+    eng::Director::instance().reset();
+  }
+}
+
 }  // namespace
