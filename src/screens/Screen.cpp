@@ -125,6 +125,9 @@ void Screen::watchOpenFlag() {
 void Screen::cleanup() {
   openFlag_.release();
   eng::Layer::cleanup();
+  if (gone_) return;
+  gone_ = true;
+  onGone();
 }
 
 void Screen::draw(eng::Renderer& renderer, const eng::Affine& t, const eng::DrawState& state) {

@@ -134,6 +134,11 @@ class Screen : public eng::Layer {
   // Someone else cleared the open flag: the screen's own close steps. The
   // flag is let go already. The default closes at once.
   virtual void onOpenFlagCleared() { close(); }
+  // Once, when the screen leaves the stage with clean-up (close(), the back
+  // key, its parent going), after its open flag is cleared and its own
+  // actions and timers have stopped: what its going starts beyond itself
+  // (on the running scene, say). Nothing by default.
+  virtual void onGone() {}
 
  private:
   struct Found {
@@ -150,4 +155,5 @@ class Screen : public eng::Layer {
   std::vector<Found> found_;
   OpenFlag openFlag_;
   bool background_ = false;
+  bool gone_ = false;
 };

@@ -106,14 +106,7 @@ void coinsLayer::btnCloseTouch() {
   close();
 }
 
-void coinsLayer::cleanup() {
-  Screen::cleanup();
-  if (left_) return;
-  left_ = true;
-  leaveSteps();
-}
-
-void coinsLayer::leaveSteps() {
+void coinsLayer::onGone() {
   RuntimeParam* params = rp();
   params->buttonsEnabled = false;
   RuntimeParam::playBtnEffect();

@@ -61,16 +61,14 @@ class coinsLayer : public Screen {
  protected:
   friend eng::CreateAccess;
   coinsLayer() = default;
-  void cleanup() override;
+  void onGone() override;
 
  private:
   void showDoubled(bool doubled);
-  void leaveSteps();
 
   eng::ui::Text* amount_ = nullptr;
   eng::ui::Text* amountItem_ = nullptr;
   eng::ui::Button* double_ = nullptr;
   bool offered_ = false;  // the double button is up and not pressed yet
   bool pulsing_ = false;
-  bool left_ = false;
 };

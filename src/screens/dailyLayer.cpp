@@ -148,15 +148,7 @@ void dailyLayer::btnContinueTouch() {
   leaveScreen(this, kLayoutFile, 50, 85, kLeaveSeconds, {continue_});
 }
 
-void dailyLayer::cleanup() {
-  // Cleared before anything else: the flag and the buttons.
-  Screen::cleanup();
-  if (left_) return;
-  left_ = true;
-  leaveSteps();
-}
-
-void dailyLayer::leaveSteps() {
+void dailyLayer::onGone() {
   RuntimeParam* params = rp();
   params->buttonsEnabled = false;
   params->dailyOpen = false;

@@ -77,7 +77,7 @@ class dailyLayer : public Screen {
  protected:
   friend eng::CreateAccess;
   dailyLayer() = default;
-  void cleanup() override;
+  void onGone() override;
 
  private:
   // The node of a day widget, or null for a day without a card (day 0).
@@ -89,11 +89,9 @@ class dailyLayer : public Screen {
   void showCards();
   void startRoll();
   void landCheckMark();
-  void leaveSteps();
 
   int day_ = 0;
   int reward_ = 0;
   bool leaving_ = false;
-  bool left_ = false;
   eng::ui::Button* continue_ = nullptr;
 };

@@ -178,10 +178,7 @@ void CoinGift2Layer::onOpenFlagCleared() {
   close();
 }
 
-void CoinGift2Layer::cleanup() {
-  Screen::cleanup();
-  if (left_) return;
-  left_ = true;
+void CoinGift2Layer::onGone() {
   store().setInt(kKeyGiftboxTimeCount, 0);
 }
 

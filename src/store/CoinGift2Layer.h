@@ -86,7 +86,7 @@ class CoinGift2Layer : public Screen {
  protected:
   friend eng::CreateAccess;
   CoinGift2Layer() = default;
-  void cleanup() override;
+  void onGone() override;
   void onOpenFlagCleared() override;
 
  private:
@@ -97,7 +97,6 @@ class CoinGift2Layer : public Screen {
   int chosen_ = 0;
   bool rewardGiven_ = false;
   bool closing_ = false;
-  bool left_ = false;
   eng::ProgressTimer* bar_ = nullptr;
   std::array<eng::SkeletonAnimation*, kBarSteps> small_{};
   std::array<eng::SkeletonAnimation*, 3> big_{};

@@ -55,6 +55,8 @@ class TestScreen : public Screen {
 
   int flagCleared = 0;
   bool closeWhenFlagCleared = true;
+  int gone = 0;
+  bool flagWhenGone = true;
   [[nodiscard]] const char* typeName() const override { return "TestScreen"; }
 
  protected:
@@ -65,6 +67,10 @@ class TestScreen : public Screen {
   void onOpenFlagCleared() override {
     ++flagCleared;
     if (closeWhenFlagCleared) Screen::onOpenFlagCleared();
+  }
+  void onGone() override {
+    ++gone;
+    flagWhenGone = RuntimeParam::getInstance()->rateOpen;
   }
 };
 
@@ -313,6 +319,43 @@ TEST_F(ScreenTest, OpenFlagIsHeldFromCreationUntilTheScreenGoes) {
   EXPECT_TRUE(rp()->rateOpen);
   runFrames(1);
   EXPECT_FALSE(rp()->rateOpen);
+}
+
+TEST_F(ScreenTest, GoingIsToldOnceWhenTheScreenLeavesTheStageWithCleanUp) {
+  struct Case {
+    const char* what;
+    void (*go)(TestScreen*);
+    int gone;
+  } const cases[] = {
+      {"closed", [](TestScreen* s) { s->close(); }, 1},
+      {"its flag cleared elsewhere", [](TestScreen*) { RuntimeParam::getInstance()->rateOpen = false; }, 1},
+      {"its parent removed", [](TestScreen* s) { s->getParent()->removeFromParent(); }, 1},
+      {"closed, then its parent cleaned up",
+       [](TestScreen* s) {
+         eng::Node* parent = s->getParent();
+         s->close();
+         parent->cleanup();
+       },
+       1},
+      {"moved without clean-up", [](TestScreen* s) { s->removeFromParentAndCleanup(false); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::RefPtr<eng::Node> parent(eng::Node::create());
+    scene()->addChild(parent.get());
+    TestScreen* screen = TestScreen::create();
+    ASSERT_NE(screen, nullptr);
+    eng::RefPtr<TestScreen> watch(screen);
+    parent->addChild(screen);
+    runFrames(1);
+    c.go(screen);
+    runFrames(1);
+    EXPECT_EQ(screen->gone, c.gone);
+    if (c.gone) {
+      EXPECT_FALSE(screen->flagWhenGone) << "the flag is let go first";
+    }
+    parent->removeFromParent();
+  }
 }
 
 TEST_F(ScreenTest, FlagClearedElsewhereClosesTheScreenOnItsNextFrame) {

@@ -125,7 +125,9 @@ TEST(TimedGiftCheck, WaitsForTheDailyScreenTheTutorialAndAnOpenGift) {
     const rewards::GiftOutcome out = rewards::timedGiftCheck(c.guards, yesterday, 20260301, 130000);
     EXPECT_EQ(out.open, c.opens) << c.what;
     // Held back means untouched: not even the new day is recorded.
-    if (!c.opens) EXPECT_EQ(out.keys, yesterday) << c.what;
+    if (!c.opens) {
+      EXPECT_EQ(out.keys, yesterday) << c.what;
+    }
   }
 }
 
