@@ -79,7 +79,8 @@ class Node;
 // display prices, request flags between screens and one open flag per popup.
 // Screens poll these fields on their next frame; whoever acts on a request
 // flag clears it. It also fronts the game's sound, so no screen touches the
-// audio engine directly.
+// audio engine directly, and runs the two reward checks (the daily visit and
+// the timed coin gift).
 //
 // Created with the initial values below on the first getInstance() and never
 // destroyed. Main thread only.
