@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "base/SaveBoundary.h"
 #include "io/FileUtils.h"
 #include "io/Json.h"
 #include "io/SettingsStore.h"
@@ -24,6 +26,8 @@
 #include "scene/Label.h"
 #include "sdk/DesktopSdk.h"
 #include "shell/AppDelegate.h"
+#include "shell/Keys.h"
+#include "shell/RuntimeParam.h"
 #include "shell/RuntimeDump.h"
 #include "shell/StartOptions.h"
 #include "testing/Driver.h"
@@ -117,6 +121,48 @@ void saveRecordingSoFar(ReplayRecorder& recorder) {
   eng::logf("replay: the recording so far (frame %lu) is saved as %s", recorder.frame(), path.c_str());
 }
 
+// The crash test's reference: after every frame in which something was
+// saved, the classic board file and the score key as they stand, one JSON
+// line each, appended to the file TESSARY_SAVE_TRACE names. Only in builds
+// with the crash test's kill switch (see base/SaveBoundary.h).
+class SaveTrace {
+ public:
+  SaveTrace() {
+    const char* path = std::getenv("TESSARY_SAVE_TRACE");
+    if (!eng::saveBoundariesEnabled() || !path || !*path) return;
+    out_ = std::fopen(path, "a");
+    if (out_) record(0);
+  }
+  ~SaveTrace() {
+    if (!out_) return;
+    std::fprintf(out_, "{\"boundaries\":%lu}\n", eng::saveBoundaryCount());
+    std::fclose(out_);
+  }
+  SaveTrace(const SaveTrace&) = delete;
+  SaveTrace& operator=(const SaveTrace&) = delete;
+
+  void afterFrame() {
+    if (!out_ || eng::saveBoundaryCount() == seen_) return;
+    seen_ = eng::saveBoundaryCount();
+    record(eng::Director::instance().getTotalFrames());
+  }
+
+ private:
+  void record(unsigned long long frame) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const auto board = files.readFileChecked(files.writablePath() + RuntimeParam::kClassicBoardFile, 1 << 16);
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    nlohmann::json line = {{"frame", frame},
+                           {"board", board.ok() ? nlohmann::json(board.data) : nlohmann::json()},
+                           {"score", store.has(kKeyScore) ? nlohmann::json(store.getInt(kKeyScore)) : nlohmann::json()}};
+    std::fprintf(out_, "%s\n", eng::dumpJson(line).c_str());
+    std::fflush(out_);
+  }
+
+  std::FILE* out_ = nullptr;
+  unsigned long seen_ = 0;
+};
+
 // The runner's own sections of a script's dumps.
 void addDumpSections(eng::testing::Driver& driver, DesktopSdk& sdk) {
   driver.addDumpSection("runtime", dumpRuntimeParam);
@@ -142,8 +188,10 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   eng::HeadlessView view(o.windowWidth, o.windowHeight);
   if (!eng::Application::instance().launch()) return 1;
   if (recorder) recorder->begin();
+  SaveTrace trace;
   eng::testing::Driver driver;
   driver.setShooter([&view](const std::string& path) { return view.shot(path); });
+  driver.setFrameObserver([&trace] { trace.afterFrame(); });
   addDumpSections(driver, sdk);
   if (const int code = playScript(driver, steps)) return code;
   if (o.script.empty()) {

@@ -247,7 +247,11 @@ bool FileUtils::writeFileAtomic(const std::string& path, std::string_view data, 
   // O_TRUNC: a temporary file left by a kill is simply reused. O_NOFOLLOW:
   // a link planted in its place is not followed.
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) {
+    const std::string reason = std::strerror(errno);
+    logf("FileUtils: cannot save %s: %s; the file keeps what it last held", target.c_str(), reason.c_str());
+    return fail(reason);
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return fail("the temporary file is not a regular file");
@@ -274,6 +278,8 @@ bool FileUtils::writeFileAtomic(const std::string& path, std::string_view data, 
   }
   if (!ok) {
     ::unlink(temp.c_str());
+    // Said here, in the system's words, whatever the caller makes of it.
+    logf("FileUtils: cannot save %s: %s; the file keeps what it last held", target.c_str(), reason.c_str());
     return fail(reason);
   }
   saveBoundary("sync folder");

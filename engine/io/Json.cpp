@@ -1,5 +1,7 @@
 #include "io/Json.h"
 
+#include <array>
+
 #include "io/FileUtils.h"
 
 namespace eng {
@@ -9,24 +11,43 @@ namespace {
 // recurses once per level.
 constexpr int kMaxDepth = 512;
 
+// The bytes the check below cares about; every other byte is passed over
+// with one table look-up, which keeps the scan of a large document cheap.
+enum : unsigned char { kPlain = 0, kNul, kQuote, kBackslash, kOpen, kClose };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+  std::array<unsigned char, 256> t{};
+  t[0] = kNul;
+  t['"'] = kQuote;
+  t['\\'] = kBackslash;
+  t['['] = kOpen;
+  t['{'] = kOpen;
+  t[']'] = kClose;
+  t['}'] = kClose;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
 // Why `text` is refused before parsing, or null. The parser would stop at a
 // NUL byte and accept whatever came before it.
 const char* precheck(std::string_view text) {
   int depth = 0;
   bool inString = false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\0') return "NUL byte in JSON text";
+    const unsigned char cls = kClasses[bytes[i]];
+    if (cls == kPlain) continue;
+    if (cls == kNul) return "NUL byte in JSON text";
     if (inString) {
-      if (c == '\\')
+      if (cls == kBackslash)
         ++i;
-      else if (c == '"')
+      else if (cls == kQuote)
         inString = false;
-    } else if (c == '"') {
+    } else if (cls == kQuote) {
       inString = true;
-    } else if (c == '[' || c == '{') {
+    } else if (cls == kOpen) {
       if (++depth > kMaxDepth) return "JSON nested too deeply";
-    } else if (c == ']' || c == '}') {
+    } else if (cls == kClose) {
       --depth;
     }
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <set>
 
 #include "base/Log.h"
@@ -90,6 +91,14 @@ SqliteStatement prepare(sqlite3* db, const char* sql, int* rc, unsigned flags = 
   return SqliteStatement(s);
 }
 
+// SQLite's message with the system's reason behind it: "disk I/O error" alone
+// hides whether the disk is full or the folder read-only.
+std::string describe(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  if (const int e = sqlite3_system_errno(db); e != 0) text += std::string(": ") + std::strerror(e);
+  return text;
+}
+
 int execSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -155,7 +164,7 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
   int rc = SQLITE_OK;
   SqliteDatabase db = openDatabase(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
   auto fail = [&](int code) {
-    *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code);
+    *error = db ? describe(db.get()) : sqlite3_errstr(code);
     *damaged = meansDamaged(code);
     finalizeStatements();
     return false;
@@ -378,11 +387,11 @@ bool SettingsStore::commitPending() {
   auto step = [&](sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_.get());
+    if (rc != SQLITE_DONE && error.empty()) error = describe(db_.get());
     return rc == SQLITE_DONE;
   };
   bool ok = execSql(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK;
-  if (!ok) error = sqlite3_errmsg(db_.get());
+  if (!ok) error = describe(db_.get());
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
     const std::string& key = it->first;
     if (it->second) {
@@ -398,7 +407,7 @@ bool SettingsStore::commitPending() {
   if (ok) {
     saveBoundary("commit settings");
     ok = execSql(db_.get(), "COMMIT") == SQLITE_OK;
-    if (!ok) error = sqlite3_errmsg(db_.get());
+    if (!ok) error = describe(db_.get());
   }
   if (!ok) {
     if (!sqlite3_get_autocommit(db_.get())) execSql(db_.get(), "ROLLBACK");

@@ -88,6 +88,7 @@ void Driver::frames(int count) {
     } else {
       Director::instance().mainLoop(kFrame);
     }
+    if (frameObserver_) frameObserver_();
     if (Director::instance().isEnding()) quit_ = true;
   }
 }

@@ -66,6 +66,8 @@ class Driver {
   void setShooter(std::function<bool(const std::string&)> shooter) { shooter_ = std::move(shooter); }
   // Runs one frame of kFrame seconds; empty: the director's main loop alone.
   void setFrameRunner(std::function<void(float step)> runner) { frameRunner_ = std::move(runner); }
+  // Called after every frame the driver runs (the runner's save trace).
+  void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
   // A named part of the dump, produced when the dump is taken.
   void addDumpSection(const std::string& name, std::function<nlohmann::json()> producer);
 
@@ -75,6 +77,7 @@ class Driver {
  private:
   std::function<bool(const std::string&)> shooter_;
   std::function<void(float)> frameRunner_;
+  std::function<void()> frameObserver_;
   std::map<std::string, std::function<nlohmann::json()>> sections_;
   bool quit_ = false;
   Failure failure_ = Failure::None;
