@@ -7,7 +7,10 @@
 #
 # A target fuzz_<name> may keep seeds in a folder fuzz_<name>_seeds next to
 # its binary; they are read along with the target's working corpus in
-# build/fuzz/corpus/<target>. Findings go to build/fuzz/artifacts/.
+# build/fuzz/corpus/<target>. A file fuzz_<name>.options beside the target's
+# source holds extra libFuzzer flags for it, one a line ('#' starts a
+# comment line). Findings go to
+# build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,11 +55,18 @@ for target in $targets; do
   if [ -d "$(dirname "$target")/${name}_seeds" ]; then
     dirs+=("$(dirname "$target")/${name}_seeds")
   fi
-  echo "fuzz.sh: $name for ${seconds}s"
+  flags=()
+  options="${target#"$out"/}.options"
+  if [ -f "$options" ]; then
+    while IFS= read -r flag; do
+      case $flag in "" | "#"*) ;; *) flags+=("$flag") ;; esac
+    done <"$options"
+  fi
+  echo "fuzz.sh: $name for ${seconds}s ${flags[*]:-}"
   # The run's chatter goes to its log; the final figures are shown, and the
   # whole log when the run fails.
   log="$out/logs/$name.log"
-  if "$target" -max_total_time="$seconds" -print_final_stats=1 \
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 "${flags[@]}" \
       -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}" >"$log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" | sed "s/^/  /" || true
   else

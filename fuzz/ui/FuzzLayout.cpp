@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "common/FuzzScratch.h"
 #include "base/Ref.h"
 #include "io/FileUtils.h"
 #include "scene/Director.h"
@@ -45,8 +46,7 @@ Setup& setup() {
     // SDL keeps its error text in a per-thread buffer made on first use;
     // made here, it is not taken for a leak of the first input.
     SDL_SetError("start");
-    const std::string dir = "/tmp/tessary-fuzz-layout-" + std::to_string(::getpid()) + "/";
-    eng::FileUtils::makeDirectories(dir);
+    const std::string dir = fuzzscratch::folder("fuzz-layout");
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
     files.setResourceRoot(TESSARY_FUZZ_RESOURCES);
