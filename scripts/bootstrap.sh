@@ -11,7 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   clang libclang-rt-dev
   python3 vorbis-tools librsvg2-bin fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth time
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bootstraps the machine, builds everything under the sanitizers and runs
 # every test, builds the release preset with warnings as errors (nothing is
-# run there: it catches what only the optimiser warns about), then runs each
-# fuzz target for a short bounded time.
+# run there: it catches what only the optimiser warns about), then the
+# storage fault runs, then each fuzz target for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -20,6 +20,9 @@ cmake --preset release -B build/release-werror -DTESSARY_WERROR=ON >/dev/null
 cmake --build build/release-werror -j "$jobs"
 
 ctest --preset asan -j "$jobs" --timeout 300 -LE bench
+
+# Full disk, read-only folder, pipes and huge files in the game's way.
+scripts/faults.sh
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh --bounded
