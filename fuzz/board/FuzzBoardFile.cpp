@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "common/FuzzScratch.h"
 #include "base/Ref.h"
+#include "board/Hexagon.h"
 #include "board/gameLayer.h"
 #include "board/rules/Cells.h"
 #include "board/rules/SavedBoard.h"
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.scene->addChild(game.get());
   eng::Director::instance().mainLoop(1.0f / 60);
 
-  if (game->boardHexagons.size() > cells.size()) fault("more tiles than cells");
+  if (game->ruleBoard().tiles.size() > cells.size()) fault("more tiles than cells");
   if (expected == board::LoadStatus::Damaged) {
     if (readAll(path + ".damaged") != bytes) fault("a damaged board was not set aside untouched");
   } else if (std::filesystem::exists(path + ".damaged")) {

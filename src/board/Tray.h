@@ -130,6 +130,6 @@ class Tray {
   Owner& owner_;
   const board::Board* model_ = nullptr;
   std::array<Slot, kMaxSlots> slots_{};
-  std::array<eng::RefPtr<Hexagon>, kMaxSlots> nodes_{};
+  std::array<eng::RefPtr<Hexagon>, kMaxSlots> nodes_;  // each null until filled
   eng::RefPtr<eng::EventListenerTouchOneByOne> prototype_;
 };
