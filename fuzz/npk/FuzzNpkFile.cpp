@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (NPK_ENTITY e = npk_package_get_first_entity(package); e && checked < 8; e = npk_entity_next(e)) {
     const char* name = npk_entity_get_name(e);
     const size_t n = npk_entity_get_size(e);
-    if (!name || n > kMaxBuffer) continue;
+    // The picture loader never asks for an empty name (it refuses one).
+    if (!name || !*name || n > kMaxBuffer) continue;
     buffer.assign(n + 1, 0);
     const bool read = npk_entity_read(e, buffer.data()) == NPK_SUCCESS;
     // Names that differ only in case share a lookup; the first one wins.

@@ -85,6 +85,8 @@ bool sameStep(const ScriptStep& a, const ScriptStep& b) {
       return a.seconds == b.seconds;
     case ScriptStep::Kind::Tap:
       return a.x1 == b.x1 && a.y1 == b.y1;
+    case ScriptStep::Kind::TapNode:
+      return a.name == b.name;
     case ScriptStep::Kind::Drag:
       return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.seconds == b.seconds;
     case ScriptStep::Kind::Frames:

@@ -1,6 +1,9 @@
 // The desktop stand-in of the app's Java part, on its own: its switches, the
 // asset copy, its record of calls and the addresses it builds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <functional>
 #include <string>
@@ -107,6 +110,33 @@ TEST_F(DesktopSdkFixture, AssetCopyTakesOnlyNamesInsideTheAssets) {
   copyFileFromAssetsToSDCard("temp/quillon", (dir_ / "no/such/dir/copy").c_str());
   EXPECT_TRUE(logged("no target"));
   EXPECT_TRUE(logged("cannot copy"));
+}
+
+// A package copy already in place is kept as it is (writing it again needs
+// room for a second copy, and fails on a full disk although nothing is
+// missing); a pipe in its place is set aside instead of blocking the copy.
+TEST_F(DesktopSdkFixture, AssetCopyKeepsAGoodCopyAndSetsAPipeAside) {
+  assets_.put("temp/quillon", "package");
+  dir_.put("quillon", "package");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir_ / "quillon").c_str(), &before), 0);
+  copyFileFromAssetsToSDCard("temp/quillon", (dir_ / "quillon").c_str());
+  struct stat after {};
+  ASSERT_EQ(::stat((dir_ / "quillon").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the identical copy was written again";
+
+  // An older, different copy is replaced.
+  dir_.put("quillon", "older package");
+  copyFileFromAssetsToSDCard("temp/quillon", (dir_ / "quillon").c_str());
+  EXPECT_EQ(dir_.get("quillon"), "package");
+
+  std::filesystem::remove(dir_ / "quillon");
+  ASSERT_EQ(::mkfifo((dir_ / "quillon").c_str(), 0644), 0);
+  log_.clear();
+  copyFileFromAssetsToSDCard("temp/quillon", (dir_ / "quillon").c_str());
+  EXPECT_EQ(dir_.get("quillon"), "package");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "quillon.damaged-1"));
+  EXPECT_TRUE(logged("named pipe"));
 }
 
 TEST_F(DesktopSdkFixture, EveryCallIsRecordedWithItsNativeNameAndTakenOnce) {
