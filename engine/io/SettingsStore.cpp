@@ -115,7 +115,8 @@ bool readRow(sqlite3_stmt* s, int first, std::string* key, bool* isBool, int* va
   if (!k || (b != 0 && b != 1) || v < INT32_MIN || v > INT32_MAX) return false;
   key->assign(k, static_cast<size_t>(sqlite3_column_bytes(s, first)));
   *isBool = b == 1;
-  *value = static_cast<int>(v);
+  // A bool is 0 or 1 however a damaged or foreign file spelt it.
+  *value = *isBool ? (v != 0 ? 1 : 0) : static_cast<int>(v);
   return true;
 }
 
@@ -213,9 +214,9 @@ bool SettingsStore::openConnection(const std::string& filePath, std::string* err
 
 // Every row of the open file into values_. A row of the wrong shape (only a
 // foreign writer makes one) is skipped.
-void SettingsStore::loadValues() {
+bool SettingsStore::loadValues() {
   values_.clear();
-  if (!db_) return;
+  if (!db_) return true;
   sqlite3_reset(all_.get());
   std::string key;
   bool isBool = false;
@@ -224,8 +225,35 @@ void SettingsStore::loadValues() {
   while ((rc = sqlite3_step(all_.get())) == SQLITE_ROW) {
     if (readRow(all_.get(), 0, &key, &isBool, &value)) values_[key] = Value{isBool, value};
   }
-  if (rc != SQLITE_DONE) logf("SettingsStore: reading %s failed: %s", path_.c_str(), sqlite3_errmsg(db_.get()));
+  const bool whole = rc == SQLITE_DONE;
+  if (!whole) logf("SettingsStore: reading %s failed: %s", path_.c_str(), describe(db_.get()).c_str());
   sqlite3_reset(all_.get());
+  return whole || !meansDamaged(rc);
+}
+
+// The open file turned out damaged past the check at open (a walk or a
+// commit broke on it): every value held in memory, which is all the file
+// held and more, goes to a new file in its place, and the old one is kept
+// aside.
+void SettingsStore::replaceDamagedFile(const std::string& why) {
+  const std::string path = path_;
+  closeConnection();
+  std::string aside;
+  std::string error;
+  bool damaged = false;
+  if (!moveAside(path, &aside) || !openConnection(path, &error, &damaged)) {
+    logf("SettingsStore: %s is damaged (%s) and cannot be replaced; settings are kept in memory for this run",
+         path.c_str(), why.c_str());
+    state_ = State::Memory;
+    path_.clear();
+    pending_.clear();
+    return;
+  }
+  logf("SettingsStore: %s is damaged (%s); moved it to %s and saved the %zu key(s) held in memory to a new store",
+       path.c_str(), why.c_str(), aside.c_str(), values_.size());
+  pending_.clear();
+  for (const auto& [key, value] : values_) pending_[key] = value;
+  commitPending();
 }
 
 // Reads what can still be read from a damaged store: the table walked in
@@ -301,8 +329,14 @@ bool SettingsStore::open(const std::string& filePath) {
   if (openConnection(filePath, &error, &damaged)) {
     state_ = State::File;
     path_ = filePath;
-    loadValues();
-    return true;
+    if (loadValues()) return true;
+    // The check at open missed it, the walk did not: salvage and replace.
+    closeConnection();
+    state_ = State::Closed;
+    path_.clear();
+    values_.clear();
+    error = "its rows cannot all be read";
+    damaged = true;
   }
 
   if (damaged) {
@@ -411,6 +445,12 @@ bool SettingsStore::commitPending() {
   }
   if (!ok) {
     if (!sqlite3_get_autocommit(db_.get())) execSql(db_.get(), "ROLLBACK");
+    if (meansDamaged(sqlite3_errcode(db_.get())) && !replacing_) {
+      replacing_ = true;
+      replaceDamagedFile(error);
+      replacing_ = false;
+      return pending_.empty();
+    }
     if (!failureLogged_) {
       logf("SettingsStore: saving %zu change(s) to %s failed (%s); they are kept in memory and saved again later",
            pending_.size(), path_.c_str(), error.c_str());

@@ -107,7 +107,9 @@ class SettingsStore {
   void finalizeStatements();
   void write(const std::string& key, std::optional<Value> value);
   bool commitPending();
-  void loadValues();
+  // False when the file's rows cannot all be read because it is damaged.
+  bool loadValues();
+  void replaceDamagedFile(const std::string& why);
   void salvageInto(const std::string& damagedPath, std::map<std::string, Value>* salvaged, long long* lost);
 
   State state_ = State::Closed;
@@ -117,6 +119,7 @@ class SettingsStore {
   std::string retryPath_;
   int changesSinceRetry_ = 0;
   bool failureLogged_ = false;
+  bool replacing_ = false;
   std::map<std::string, Value> values_;
   // Changes not yet in the file: a value to write, or nullopt to remove.
   std::map<std::string, std::optional<Value>> pending_;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -440,6 +441,53 @@ TEST_F(SettingsStoreTest, StoreThatCouldNotOpenIsTriedAgainOnFlush) {
   store().close();
   ASSERT_TRUE(store().open(path));
   EXPECT_EQ(store().getInt("money"), 42);
+}
+
+// Rows another writer (or a damaged page) left in a shape the store never
+// writes: a bool of 7 reads as true and lists as 1; a value that is not an
+// integer or a key that is not text is left out.
+TEST_F(SettingsStoreTest, ForeignRowsAreReadInTheStoresOwnShape) {
+  ASSERT_TRUE(store().open(file()));
+  store().close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO settings VALUES('sevenBool', 1, 7);"
+                         "INSERT INTO settings VALUES('text', 0, 'abc');"
+                         "INSERT INTO settings VALUES('money', 0, 42);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_TRUE(store().getBool("sevenBool"));
+  EXPECT_FALSE(store().has("text"));
+  EXPECT_EQ(store().getInt("money"), 42);
+  for (const auto& e : store().all())
+    if (e.key == "sevenBool") EXPECT_TRUE(e.isBool && e.value == 1);
+}
+
+// A store whose damage the check at open does not see, but a walk of its
+// rows does (found by the fuzzer): it is salvaged and replaced like any
+// other damaged store, and what it held survives a reopen.
+TEST_F(SettingsStoreTest, DamageFoundPastTheCheckAtOpenIsSalvagedToo) {
+  const std::string bytes = testing_support::readWholeFile(testing_support::sourceDir() /
+                                                           "tests/engine/io/fixtures/store-damaged-past-check.sqlite");
+  ASSERT_FALSE(bytes.empty());
+  dir_.put("settings.sqlite", bytes);
+  log_.clear();
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_TRUE(logged("damaged"));
+  EXPECT_TRUE(logged("salvaged"));
+  EXPECT_EQ(testing_support::readWholeFile(file() + ".damaged-1"), bytes);
+  const auto salvaged = store().all();
+  EXPECT_FALSE(salvaged.empty());
+  store().setInt("probe", 5);
+  store().close();
+  log_.clear();
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_FALSE(logged("damaged"));
+  EXPECT_EQ(store().getInt("probe"), 5);
+  for (const auto& e : salvaged) EXPECT_EQ(store().getInt(e.key), e.value) << e.key;
 }
 
 }  // namespace
