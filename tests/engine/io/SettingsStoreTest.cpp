@@ -462,8 +462,11 @@ TEST_F(SettingsStoreTest, ForeignRowsAreReadInTheStoresOwnShape) {
   EXPECT_TRUE(store().getBool("sevenBool"));
   EXPECT_FALSE(store().has("text"));
   EXPECT_EQ(store().getInt("money"), 42);
-  for (const auto& e : store().all())
-    if (e.key == "sevenBool") EXPECT_TRUE(e.isBool && e.value == 1);
+  for (const auto& e : store().all()) {
+    if (e.key == "sevenBool") {
+      EXPECT_TRUE(e.isBool && e.value == 1);
+    }
+  }
 }
 
 // A store whose damage the check at open does not see, but a walk of its
