@@ -846,9 +846,12 @@ def ring(colour_out, colour_in, about, track=False):
     s = 460
     c = s / 2
     if track:
-        body = circle(c, c, 228, WOOD) + circle(c, c, 218, "#d6c2a0") + circle(c, c, 184, WOOD) + \
-            circle(c, c, 176, CREAM)
-        return svg(s, s, "", body, about)
+        # Open in the middle: the coin count sits inside the ring, under it.
+        hole = (f'<mask id="t"><rect width="{s}" height="{s}" fill="black"/>{circle(c, c, 228, WHITE)}'
+                f'{circle(c, c, 176, "black")}</mask>')
+        body = f'<g mask="url(#t)">' + circle(c, c, 228, WOOD) + circle(c, c, 218, "#d6c2a0") + \
+            circle(c, c, 184, WOOD) + '</g>'
+        return svg(s, s, hole, body, about)
     defs = gradient("rg", colour_in, colour_out)
     mask = (f'<mask id="m"><rect width="{s}" height="{s}" fill="black"/>{circle(c, c, 218, WHITE)}'
             f'{circle(c, c, 184, "black")}</mask>')

@@ -3,10 +3,14 @@
 #include "base/Log.h"
 #include "board/gameLayer.h"
 #include "screens/GameCenterLayer.h"
+#include "screens/GameOverHandOff.h"
+#include "screens/RateLayer.h"
+#include "screens/beforeOverLayer.h"
 #include "screens/coinsLayer.h"
 #include "screens/dailyLayer.h"
 #include "screens/helpPageLayer.h"
 #include "screens/homeLayer.h"
+#include "screens/overLayer.h"
 #include "screens/pauseLayer.h"
 #include "screens/setLayer.h"
 #include "sdk/AttLayer.h"
@@ -36,6 +40,21 @@ ScreenRegistry::Opener giftBoxStep() {
   };
 }
 
+// The end-of-game screens: when one cannot be built, the hand-off goes on
+// without it (GameOverHandOff.h), so the player is never left in front of a
+// full board or an empty stage.
+eng::Node* beforeGameOverOrOn() {
+  if (eng::Node* offer = beforeOverLayer::create()) return offer;
+  beforeGameOverNotBuilt();
+  return nullptr;
+}
+
+eng::Node* gameOverOrHome() {
+  if (eng::Node* over = overLayer::create()) return over;
+  gameOverNotBuilt();
+  return nullptr;
+}
+
 }  // namespace
 
 void ScreenCatalog::install() {
@@ -53,18 +72,30 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::TimedCoinGift, plain<coinsLayer>());
   registry.install(ScreenId::CoinGift1, giftBoxStep<CoinGift1Layer>());
   registry.install(ScreenId::CoinGift2, giftBoxStep<CoinGift2Layer>());
+  registry.install(ScreenId::BeforeGameOver, [](const OpenArgs&, eng::Node*) { return beforeGameOverOrOn(); });
+  registry.install(ScreenId::GameOver, [](const OpenArgs&, eng::Node*) { return gameOverOrHome(); });
+  registry.install(ScreenId::RatePrompt, plain<RateLayer>());
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
   // Made on the first call, so a screen may build its table in a function
   // (names numbered 1 to 7, say) rather than spell it out.
   static const Table tables[] = {
-      {ScreenId::Consent, gdprLayer::kLayout},       {ScreenId::Tracking, AttLayer::kLayout},
-      {ScreenId::Classic, gameLayer::kLayout},       {ScreenId::Home, homeLayer::kLayout},
-      {ScreenId::Pause, pauseLayer::kLayout},        {ScreenId::Settings, setLayer::kLayout},
-      {ScreenId::HelpPages, helpPageLayer::kLayout}, {ScreenId::GameServices, GameCenterLayer::kLayout},
-      {ScreenId::DailyReward, dailyLayer::layout()}, {ScreenId::TimedCoinGift, coinsLayer::kLayout},
-      {ScreenId::CoinGift1, CoinGift1Layer::kLayout}, {ScreenId::CoinGift2, CoinGift2Layer::kLayout},
+      {ScreenId::Consent, gdprLayer::kLayout},
+      {ScreenId::Tracking, AttLayer::kLayout},
+      {ScreenId::Classic, gameLayer::kLayout},
+      {ScreenId::Home, homeLayer::kLayout},
+      {ScreenId::Pause, pauseLayer::kLayout},
+      {ScreenId::Settings, setLayer::kLayout},
+      {ScreenId::HelpPages, helpPageLayer::kLayout},
+      {ScreenId::GameServices, GameCenterLayer::kLayout},
+      {ScreenId::DailyReward, dailyLayer::layout()},
+      {ScreenId::TimedCoinGift, coinsLayer::kLayout},
+      {ScreenId::CoinGift1, CoinGift1Layer::kLayout},
+      {ScreenId::CoinGift2, CoinGift2Layer::kLayout},
+      {ScreenId::BeforeGameOver, beforeOverLayer::kLayout},
+      {ScreenId::GameOver, overLayer::kLayout},
+      {ScreenId::RatePrompt, RateLayer::kLayout},
   };
   return tables;
 }

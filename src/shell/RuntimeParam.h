@@ -14,7 +14,10 @@ class Node;
 // the second mode. The open flags (beforeOverOpen to tutorialOpen, with
 // classicRunning and singleRunning) are set by a popup's constructor and
 // cleared by its destructor; a popup whose flag someone else cleared closes
-// itself on its next frame.
+// itself on its next frame. `gameCoinsCounted`: the before-game-over screen
+// has worked out `gameCoins` for the game that just ended (and may have
+// doubled them); the game-over screen takes them as they are and clears it,
+// so each game's coins are worked out once.
 // clang-format off
 #define RUNTIME_PARAM_FIELDS(FIELD)                                                   \
   FIELD(bool, canShowATT, false)                                                      \
@@ -37,6 +40,7 @@ class Node;
   FIELD(int, coinsGiftAmount, 0)                                                      \
   FIELD(bool, overDoublePending, false)                                               \
   FIELD(int, gameCoins, 0)                                                            \
+  FIELD(bool, gameCoinsCounted, false)                                                \
   FIELD(int, giftBoxReward, 0)                                                        \
   FIELD(bool, giftAddMoneyEffect, false)                                              \
   FIELD(bool, giftBoxRewardPending, false)                                            \

@@ -63,6 +63,7 @@ void expectInitialValues(const RuntimeParam& p) {
       {"beforeOverRewardDone", &RuntimeParam::beforeOverRewardDone, false},
       {"coinsGiftDoublePending", &RuntimeParam::coinsGiftDoublePending, false},
       {"overDoublePending", &RuntimeParam::overDoublePending, false},
+      {"gameCoinsCounted", &RuntimeParam::gameCoinsCounted, false},
       {"giftAddMoneyEffect", &RuntimeParam::giftAddMoneyEffect, false},
       {"giftBoxRewardPending", &RuntimeParam::giftBoxRewardPending, false},
       {"storeVideoRewardPending", &RuntimeParam::storeVideoRewardPending, false},
