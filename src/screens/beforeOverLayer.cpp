@@ -65,9 +65,12 @@ bool beforeOverLayer::init() {
   // The buttons wait for the offer to be ready, not for `buttonsEnabled`,
   // and click only when they act.
   const PressOptions whenReady{.needsButtonsEnabled = false, .click = false};
-  onPress("root_bg/btn_CoinsAgree", [this] { btnAgreeTouch(); }, whenReady);
-  onPress("root_bg/btn_CoinsDisagree", [this] { btnLeaveTouch(); }, whenReady);
-  onPress("root_bg/btn_CoinsOk", [this] { btnLeaveTouch(); }, whenReady);
+  onPress(
+      "root_bg/btn_CoinsAgree", [this] { btnAgreeTouch(); }, whenReady);
+  onPress(
+      "root_bg/btn_CoinsDisagree", [this] { btnLeaveTouch(); }, whenReady);
+  onPress(
+      "root_bg/btn_CoinsOk", [this] { btnLeaveTouch(); }, whenReady);
 
   runAfter(this, kReadySeconds, [this] { becomeReady(); });
   scheduleUpdate();

@@ -165,6 +165,7 @@ void overLayer::buildCoinCounter() {
   float iconWidth = 0;
   if (icon) {
     iconWidth = icon->getContentSize().width;
+    icon->setName(kCoinIconName);
     icon->setScale(kCoinIconScale);
     icon->setPosition(convertToNodeSpace(visiblePoint(70, 150)));
     addChild(icon, 1);
@@ -173,6 +174,7 @@ void overLayer::buildCoinCounter() {
   shownCoins_ = Money::balance();
   coinLabel_ = eng::ui::Text::create(std::to_string(shownCoins_), kCoinFont, kCoinFontSize);
   if (!coinLabel_) return;
+  coinLabel_->setName(kCoinCounterName);
   coinLabel_->setAnchorPoint({1, 0.5f});
   coinLabel_->setTextColor(kCoinColour);
   coinLabel_->setPosition(convertToNodeSpace(visiblePoint(iconWidth / 2 + 50, 150)));
@@ -187,13 +189,11 @@ void overLayer::startSequences() {
   auto* coinsText = find<eng::ui::Text>("root_gotcoins/txt_gotcoins");
   runAction(eng::Sequence::create({
       eng::DelayTime::create(kScoreRollAt),
-      eng::CallFunc::create([this, scoreText, score] {
-        CommUtils::addNumberAction(0, score, kRollSeconds, scoreText, this);
-      }),
+      eng::CallFunc::create(
+          [this, scoreText, score] { CommUtils::addNumberAction(0, score, kRollSeconds, scoreText, this); }),
       eng::DelayTime::create(kCoinsRollAfter),
-      eng::CallFunc::create([this, coinsText, coins] {
-        CommUtils::addNumberAction(0, coins, kRollSeconds, coinsText, this);
-      }),
+      eng::CallFunc::create(
+          [this, coinsText, coins] { CommUtils::addNumberAction(0, coins, kRollSeconds, coinsText, this); }),
       eng::DelayTime::create(kFlightAfter),
       eng::CallFunc::create([this] { coinFlight(); }),
   }));

@@ -66,6 +66,9 @@ class overLayer : public Screen {
   static constexpr const char* kReplayPicture = "UIWood/gameoverReplay_wood.png";
   static constexpr const char* kNewBestPicture = "UIWood/gameoverNewBest_wood.png";
   static constexpr const char* kCoinFont = "Font/ARIALNB_0.TTF";
+  // Names of the coin icon and counter it adds over the layout.
+  static constexpr const char* kCoinIconName = "img_money";
+  static constexpr const char* kCoinCounterName = "txt_money";
 
   static overLayer* create();
   bool init() override;

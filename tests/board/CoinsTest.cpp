@@ -16,15 +16,14 @@ TEST(CoinReward, PaysTheTableOfAFinishedGame) {
   // (9, 15000)) or with the divisions grouped otherwise ((10, 5000)), so
   // they pin the arithmetic as well as the formula.
   const Case cases[] = {
-      {7, 0, 11},      {10, 0, 14},      {8, 4999, 32},    {8, 5000, 33},     {8, 5001, 55},
-      {9, 6000, 63},   {10, 5000, 42},   {10, 8000, 80},   {9, 15000, 99},    {11, 10000, 106},
+      {7, 0, 11},       {10, 0, 14},      {8, 4999, 32},    {8, 5000, 33},  {8, 5001, 55},
+      {9, 6000, 63},    {10, 5000, 42},   {10, 8000, 80},   {9, 15000, 99}, {11, 10000, 106},
       {12, 15000, 173}, {12, 20000, 225}, {13, 30000, 409},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(coinReward(0, c.maxNumber, c.score), c.coins) << "classic, max " << c.maxNumber << ", score "
-                                                            << c.score;
-    EXPECT_EQ(coinReward(1, c.maxNumber, c.score), c.coins) << "second mode, max " << c.maxNumber << ", score "
-                                                            << c.score;
+    EXPECT_EQ(coinReward(0, c.maxNumber, c.score), c.coins) << "classic, max " << c.maxNumber << ", score " << c.score;
+    EXPECT_EQ(coinReward(1, c.maxNumber, c.score), c.coins)
+        << "second mode, max " << c.maxNumber << ", score " << c.score;
   }
 }
 

@@ -108,8 +108,7 @@ class EndOfGameFixture : public LiveScreenFixture {
       if (c.i != 2 || c.j != 2) continue;
       const float fx = slots.leftX + board::kTileWidth / 2, fy = slots.y + board::kTileHeight / 2;
       // The lifted tile's centre rides 0.8 tile heights above the finger.
-      driver_.drag(fx, fy, c.x + board::kTileWidth / 2, c.y + board::kTileHeight / 2 - 0.8f * board::kTileHeight,
-                   0.3f);
+      driver_.drag(fx, fy, c.x + board::kTileWidth / 2, c.y + board::kTileHeight / 2 - 0.8f * board::kTileHeight, 0.3f);
     }
     driver_.wait(0.1f);
   }

@@ -45,16 +45,12 @@ class GameOverScreenTest : public EndOfGameFixture {
   static std::string rating(const overLayer* o) {
     return o->find<eng::ui::ImageView>("Panel_6_2/Image_5")->getTextureName();
   }
-  // The screen's own coin counter: the text it adds over the layout.
+  // The screen's own coin counter and its icon, which it adds over the layout.
   static eng::ui::Text* counter(const overLayer* o) {
-    for (eng::Node* child : o->getChildren())
-      if (auto* t = dynamic_cast<eng::ui::Text*>(child)) return t;
-    return nullptr;
+    return dynamic_cast<eng::ui::Text*>(o->getChildByName(overLayer::kCoinCounterName));
   }
   static eng::Sprite* counterIcon(const overLayer* o) {
-    for (eng::Node* child : o->getChildren())
-      if (auto* s = dynamic_cast<eng::Sprite*>(child)) return s;
-    return nullptr;
+    return dynamic_cast<eng::Sprite*>(o->getChildByName(overLayer::kCoinIconName));
   }
   // Coins of a coin flight on the screen (its own icon is not one).
   static int flyingCoins(const overLayer* o) {
@@ -63,9 +59,7 @@ class GameOverScreenTest : public EndOfGameFixture {
       if (dynamic_cast<eng::Sprite*>(child) && child != counterIcon(o)) ++n;
     return n;
   }
-  static eng::ui::Button* button(const overLayer* o, const std::string& path) {
-    return o->find<eng::ui::Button>(path);
-  }
+  static eng::ui::Button* button(const overLayer* o, const std::string& path) { return o->find<eng::ui::Button>(path); }
 };
 
 TEST_F(GameOverScreenTest, PaysAndCountsTheGameAtOnceThenRunsItsSequenceOnTheClockOfItsBuild) {
@@ -180,10 +174,14 @@ TEST_F(GameOverScreenTest, TheRatingPictureFollowsTheFinalScore) {
     int score;
     const char* picture;
   } cases[] = {
-      {0, "UIWood/gameoverWonderful_wood.png"},   {1000, "UIWood/gameoverWonderful_wood.png"},
-      {1001, "UIWood/gameoverAmazing_wood.png"},  {5000, "UIWood/gameoverAmazing_wood.png"},
-      {5001, "UIWood/Fantastic.png"},             {15000, "UIWood/Fantastic.png"},
-      {15001, "UIWood/Genius.png"},               {INT_MAX, "UIWood/Genius.png"},
+      {0, "UIWood/gameoverWonderful_wood.png"},
+      {1000, "UIWood/gameoverWonderful_wood.png"},
+      {1001, "UIWood/gameoverAmazing_wood.png"},
+      {5000, "UIWood/gameoverAmazing_wood.png"},
+      {5001, "UIWood/Fantastic.png"},
+      {15000, "UIWood/Fantastic.png"},
+      {15001, "UIWood/Genius.png"},
+      {INT_MAX, "UIWood/Genius.png"},
   };
   for (const auto& c : cases) EXPECT_STREQ(overLayer::ratingPicture(c.score), c.picture) << c.score;
   // And the screen shows it for the mode just played.

@@ -78,7 +78,7 @@ TEST(MoneySum, StopsAtBothEndsOfTheIntRange) {
     int a, b, sum;
   };
   const Case cases[] = {
-      {40, 40, 80}, {INT_MAX, 1, INT_MAX}, {INT_MAX / 2 + 1, INT_MAX / 2 + 1, INT_MAX},
+      {40, 40, 80},           {INT_MAX, 1, INT_MAX},  {INT_MAX / 2 + 1, INT_MAX / 2 + 1, INT_MAX},
       {INT_MIN, -1, INT_MIN}, {INT_MAX, INT_MIN, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Money::sum(c.a, c.b), c.sum) << c.a << " + " << c.b;
