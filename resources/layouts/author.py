@@ -623,8 +623,9 @@ def before_over():
         # The screen draws its ring around this point.
         text("txt_getMoney", (bw / 2, ring_y), "0", 120, BROWN, font=F1),
         text("txt_additional", (bw / 2, 650), "Watch a video to double them:", 46, BROWN),
-        coin((bw / 2 - 110, 555), 90),
-        text("txt_getMoney_item", (bw / 2 - 50, 555), "+0", 80, GREEN_RIM, anchor=(0, 0.5), font=F1),
+        # The coin is the text's child, so it goes when the doubling hides the line.
+        text("txt_getMoney_item", (bw / 2 - 50, 555), "+0", 80, GREEN_RIM, anchor=(0, 0.5), font=F1,
+             children=[coin((-60, 47), 90)]),
         button("btn_CoinsAgree", (bw / 2, 370), (660, 180), "WATCH VIDEO", "green", title_size=70),
         button("btn_CoinsOk", (bw / 2, 370), (660, 180), "OK", "green", title_size=80, visible=False),
         button("btn_CoinsDisagree", (bw / 2, 165), (520, 150), "No, thanks", "grey", title_size=60),

@@ -113,26 +113,31 @@ TEST_F(EndOfGameFlowTest, AnEndOfGameScreenThatCannotBeBuiltLeavesNeitherABoardN
   const struct {
     const char* what;
     bool videoReady;
-    std::vector<ScreenId> missing;
+    std::vector<const char*> damaged;  // layouts that no longer load
     Names after;
   } cases[] = {
-      {"no offer", true, {ScreenId::BeforeGameOver}, {"overLayer"}},
-      {"no game-over screen", false, {ScreenId::GameOver}, {"homeLayer"}},
-      {"neither", true, {ScreenId::BeforeGameOver, ScreenId::GameOver}, {"homeLayer"}},
+      {"no offer", true, {"beforeOverLayer_0.csb"}, {"overLayer"}},
+      {"no game-over screen", false, {"overLayer_0.csb"}, {"homeLayer"}},
+      {"neither", true, {"beforeOverLayer_0.csb", "overLayer_0.csb"}, {"homeLayer"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    // Screens whose layouts would not load: their openers give null.
-    for (ScreenId id : c.missing)
-      ScreenRegistry::instance().install(id, [](const OpenArgs&, eng::Node*) -> eng::Node* { return nullptr; });
+    // A folder searched first holds the damaged layouts.
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const std::vector<std::string> paths = files.searchPaths();
+    files.clearSearchPaths();
+    files.addSearchPath(dir_ / "damaged/");
+    for (const std::string& p : paths) files.addSearchPath(p);
+    for (const char* layout : c.damaged) dir_.put(std::string("damaged/") + layout, "{\"root\": ");
     setVideoReady(c.videoReady);
     playToTheLastTile(0);  // 11 coins
     driver_.wait(0.1f);
     EXPECT_EQ(shown(), c.after);
     EXPECT_EQ(money(), 11);
     EXPECT_FALSE(rp()->classicRunning);
+    EXPECT_TRUE(logged("cannot be built")) << logText();
   }
 }
 
