@@ -309,8 +309,13 @@ void overLayer::finishLeaving() {
 void overLayer::btnReplayTouch() {
   if (isLeaving()) return;
   RuntimeParam::playBeginGameEffect();
-  const int mode = rp()->gameMode;
-  leave([mode] { ScreenRegistry::instance().open(mode == 1 ? ScreenId::SecondMode : ScreenId::Classic); });
+  const ScreenId game = rp()->gameMode == 1 ? ScreenId::SecondMode : ScreenId::Classic;
+  leave([game] {
+    // A mode this build does not have would leave the stage empty: home
+    // takes its place.
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    (void)screens.open(screens.isBuilt(game) ? game : ScreenId::Home);
+  });
 }
 
 void overLayer::btnHomeTouch() {

@@ -402,6 +402,19 @@ TEST_F(GameOverScreenTest, ReplayAndHomeLeaveOnceAndResetOnlyTheModeJustPlayed) 
   }
 }
 
+TEST_F(GameOverScreenTest, ReplayOfAModeThisBuildLacksLeadsHome) {
+  finishedGame(1, 9, 3000);
+  OpenedScreens opened{ScreenId::Home, ScreenId::RatePrompt};
+  opened.leaveOut(ScreenId::SecondMode);
+  overLayer* over = openOver();
+  ASSERT_NE(over, nullptr);
+  settle();
+  tap(button(over, "root_replay/btn_replay"));
+  driver_.wait(0.3f);
+  EXPECT_EQ(byType("overLayer"), nullptr);
+  EXPECT_EQ(opened.names(), (Names{"homeLayer"}));
+}
+
 TEST_F(GameOverScreenTest, ShareRateAndStore) {
   finishedGame(0, 9, 3000);
   OpenedScreens opened{ScreenId::Store};
