@@ -353,16 +353,14 @@ void overLayer::onOpenFlagCleared() {
   ScreenRegistry::instance().open(ScreenId::Home);
 }
 
-void overLayer::cleanup() {
-  // Gone before it settled (its clock stops with it): nothing it held may
+void overLayer::onGone() {
+  // Gone before it settled (its clock stopped with it): nothing it held may
   // stay held.
-  if (!settled_) {
-    settled_ = true;
-    rp()->buttonsEnabled = true;
-    rp()->gameInputEnabled = true;
-    if (!musicResumed_) RuntimeParam::resumeBgMusicIfOn();
-  }
-  Screen::cleanup();
+  if (settled_) return;
+  settled_ = true;
+  rp()->buttonsEnabled = true;
+  rp()->gameInputEnabled = true;
+  if (!musicResumed_) RuntimeParam::resumeBgMusicIfOn();
 }
 
 void overLayer::dumpFields(nlohmann::json& out) const {

@@ -73,7 +73,6 @@ class overLayer : public Screen {
   static overLayer* create();
   bool init() override;
   void update(float dt) override;
-  void cleanup() override;
 
   void btnReplayTouch();
   void btnHomeTouch();
@@ -95,6 +94,7 @@ class overLayer : public Screen {
   friend eng::CreateAccess;
   overLayer() = default;
   void onOpenFlagCleared() override;
+  void onGone() override;
 
  private:
   void buildCoinCounter();
