@@ -23,8 +23,11 @@ using testing_support::ScratchDir;
 class EndOfGameRun : public ::testing::Test {
  protected:
   RunResult play(const std::string& script, const std::string& options) {
-    return testing_support::runScript(TESSARY_RUNNER, dir_, script,
-                                      "--seed 5 --set jiaocheng=true --sdk consent=skip " + options);
+    // A player past the tutorial who has had today's visit reward (the
+    // runner's clock starts on 23 December 2026).
+    return testing_support::runScript(
+        TESSARY_RUNNER, dir_, script,
+        "--seed 5 --set jiaocheng=true --set GameCount=1 --set lastGame_time=20261223 --sdk consent=skip " + options);
   }
   [[nodiscard]] std::string dumpStep(const std::string& name) const { return "dump " + dir_ / (name + ".json") + "\n"; }
   [[nodiscard]] json dumped(const std::string& name) const {

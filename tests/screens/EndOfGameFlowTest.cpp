@@ -18,27 +18,33 @@ namespace {
 using screentest::EndOfGameFixture;
 using Names = std::vector<std::string>;
 
-// The main scene on the running scene as after the tutorial, its home screen
-// put away as a game start would.
+// The main scene on the running scene as after the tutorial and today's
+// visit reward, its home screen put away as a game start would.
 class EndOfGameFlowTest : public EndOfGameFixture {
  protected:
   void SetUp() override {
     EndOfGameFixture::SetUp();
     if (HasFatalFailure()) return;
     rp()->firstMainSceneInit = false;
+    // Today's visit reward (the fixture's clock: 1 March 2026) was had.
+    store().setInt(kKeyGameCount, 1);
+    store().setInt(kKeyLastGameTime, 20260301);
     main_ = HelloWorld::create();
     ASSERT_NE(main_, nullptr);
     scene()->addChild(main_);
     driver_.wait(0.5f);
+    // A game start would have put the home screen away.
     if (eng::Node* home = byType("homeLayer")) home->removeFromParent();
     runFrames(1);
+    ASSERT_EQ(shown(), Names{});
   }
   // The screens on stage, outermost first.
   static Names shown() {
     Names out;
     std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
       const std::string t = n->typeName();
-      for (const char* s : {"homeLayer", "gameLayer", "pauseLayer", "beforeOverLayer", "overLayer", "RateLayer"})
+      for (const char* s :
+           {"homeLayer", "dailyLayer", "gameLayer", "pauseLayer", "beforeOverLayer", "overLayer", "RateLayer"})
         if (t == s) out.push_back(t);
       for (eng::Node* c : n->getChildren()) walk(c);
     };
