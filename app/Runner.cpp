@@ -27,8 +27,8 @@
 #include "sdk/DesktopSdk.h"
 #include "shell/AppDelegate.h"
 #include "shell/Keys.h"
-#include "shell/RuntimeParam.h"
 #include "shell/RuntimeDump.h"
+#include "shell/RuntimeParam.h"
 #include "shell/StartOptions.h"
 #include "testing/Driver.h"
 #include "testing/Script.h"
@@ -79,7 +79,9 @@ std::string programName() {
 }
 
 StartOptions::Screen startScreen(const std::string& start) {
-  return start == "classic" ? StartOptions::Screen::Classic : StartOptions::Screen::Default;
+  if (start == "classic") return StartOptions::Screen::Classic;
+  if (start == "single") return StartOptions::Screen::Single;
+  return StartOptions::Screen::Default;
 }
 
 // Headless runs keep the sounds asked for instead of playing them.
@@ -152,9 +154,10 @@ class SaveTrace {
     eng::FileUtils& files = eng::FileUtils::instance();
     const auto board = files.readFileChecked(files.writablePath() + RuntimeParam::kClassicBoardFile, 1 << 16);
     eng::SettingsStore& store = eng::SettingsStore::instance();
-    nlohmann::json line = {{"frame", frame},
-                           {"board", board.ok() ? nlohmann::json(board.data) : nlohmann::json()},
-                           {"score", store.has(kKeyScore) ? nlohmann::json(store.getInt(kKeyScore)) : nlohmann::json()}};
+    nlohmann::json line = {
+        {"frame", frame},
+        {"board", board.ok() ? nlohmann::json(board.data) : nlohmann::json()},
+        {"score", store.has(kKeyScore) ? nlohmann::json(store.getInt(kKeyScore)) : nlohmann::json()}};
     std::fprintf(out_, "%s\n", eng::dumpJson(line).c_str());
     std::fflush(out_);
   }
@@ -332,7 +335,7 @@ int replay(const RunnerOptions& o) {
       return 2;
     }
   }
-  if (!start.start.empty() && start.start != "classic") {
+  if (!start.start.empty() && start.start != "classic" && start.start != "single") {
     std::fprintf(stderr, "tessary: %s: line 1: unknown first screen \"%s\"\n", o.replay.c_str(),
                  start.start.substr(0, 64).c_str());
     return 2;

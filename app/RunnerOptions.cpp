@@ -35,6 +35,7 @@ const char* runnerUsage() {
           "                          in real time to watch (the mouse and keys are ignored; closing\n"
           "                          the window stops it)\n"
           "  --start classic         open the classic game screen right after the splash (quick play)\n"
+          "  --start single          open the second mode's screen right after the splash, unlocked or not\n"
           "  --gallery DIR           draw every screen layout, the board's cell and tile, every skeleton\n"
           "                          and particle file into PNGs in DIR (headless), with a contact\n"
           "                          sheet DIR/index.png, then exit\n"
@@ -115,7 +116,7 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
       if (!value(&v) || v.empty()) return fail("--script needs a file");
       o.script = v;
     } else if (a == "--start") {
-      if (!value(&v) || v != "classic") return fail("--start needs a screen: classic");
+      if (!value(&v) || (v != "classic" && v != "single")) return fail("--start needs a screen: classic or single");
       o.start = v;
     } else if (a == "--gallery") {
       if (!value(&v) || v.empty()) return fail("--gallery needs a folder");

@@ -374,7 +374,7 @@ def floor():
 
 # ----------------------------------------------------------------- game screens
 
-def tool_button(name, x, pin, icon_pic, icon_fallback, price_name, price, help_key_badge=True, icon=True):
+def tool_button(name, x, pin, icon_pic, icon_fallback, price_name, price, help_key_badge=True, icon=True, y=170):
     """An undo / hammer / delete button with its icon, disabled overlay, help
     badge and price, anchored at its lower-left corner."""
     s = 180
@@ -391,7 +391,7 @@ def tool_button(name, x, pin, icon_pic, icon_fallback, price_name, price, help_k
         image("Image_10", (s - 14, s - 14), "UIWood/HelpBadge.png", (76, 76), fallback=RED, children=[
             text(None, (38, 38), "?", 56, WHITE)] if not drawn("UIWood/HelpBadge.png") else None),
     ]
-    return node("Button", name, (x, 170), (s, s), (0, 0), kids, pin=pin)
+    return node("Button", name, (x, y), (s, s), (0, 0), kids, pin=pin)
 
 
 def game_layout(mode):
@@ -417,9 +417,14 @@ def game_layout(mode):
         right = tool_button("ZhadanBtn", W - 110 - 180, "bottom-right", "UIWood/Hammer.png", GOLD, "Text_5", 150)
     else:
         # The delete button's look is its skeleton (added by the screen at
-        # (90, 85)); the hammer icon and overlay stay hidden.
-        right = tool_button("ZhadanBtn", W - 110 - 180, "bottom-right", "UIWood/Hammer.png", GOLD, "Text_5", 10,
-                            icon=False)
+        # (90, 85)); the hammer icon and overlay stay hidden. The current
+        # tile is dropped on it, and a dragged tile never sinks below the
+        # tray line (y 475): so it stands at the tray's height, 50 left of
+        # the current tile (x from CX - 97), below the board's drop windows
+        # (a tile counts over the lowest row from y 891 up) and away from the
+        # next tile and its caption on the right.
+        right = tool_button("ZhadanBtn", CX - 97 - 50 - 180, "bottom", "UIWood/Hammer.png", GOLD, "Text_5", 10,
+                            icon=False, y=500)
         for c in right["children"]:
             if c.get("name") == "Image_8":
                 c["visible"] = False

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "board/gameLayer.h"
+#include "modes/gameLayer_single.h"
 #include "screens/GameCenterLayer.h"
 #include "screens/GameOverHandOff.h"
 #include "screens/RateLayer.h"
@@ -62,6 +63,7 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::Consent, plain<gdprLayer>());
   registry.install(ScreenId::Tracking, plain<AttLayer>());
   registry.install(ScreenId::Classic, plain<gameLayer>());
+  registry.install(ScreenId::SecondMode, plain<gameLayer_single>());
   registry.install(ScreenId::Home, plain<homeLayer>());
   registry.install(ScreenId::Pause, plain<pauseLayer>());
   registry.install(ScreenId::Settings, plain<setLayer>());
@@ -84,6 +86,7 @@ std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
       {ScreenId::Consent, gdprLayer::kLayout},
       {ScreenId::Tracking, AttLayer::kLayout},
       {ScreenId::Classic, gameLayer::kLayout},
+      {ScreenId::SecondMode, gameLayer_single::kLayout},
       {ScreenId::Home, homeLayer::kLayout},
       {ScreenId::Pause, pauseLayer::kLayout},
       {ScreenId::Settings, setLayer::kLayout},

@@ -59,10 +59,16 @@ bool HelloWorld::init() {
   keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
   eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
-  // Quick play: the classic game screen instead of the first screen.
-  if (StartOptions::instance().start == StartOptions::Screen::Classic) {
-    ScreenRegistry::instance().open(ScreenId::Classic, this);
-    return true;
+  // Quick play: a game screen instead of the first screen.
+  switch (StartOptions::instance().start) {
+    case StartOptions::Screen::Classic:
+      ScreenRegistry::instance().open(ScreenId::Classic, this);
+      return true;
+    case StartOptions::Screen::Single:
+      ScreenRegistry::instance().open(ScreenId::SecondMode, this);
+      return true;
+    case StartOptions::Screen::Default:
+      break;
   }
   ScreenRegistry& screens = ScreenRegistry::instance();
   if (eng::SettingsStore::instance().getBool(kKeyJiaocheng)) {

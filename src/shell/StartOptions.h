@@ -7,6 +7,7 @@ struct StartOptions {
   enum class Screen {
     Default,  // the normal first screen of the main scene
     Classic,  // open the classic game screen at once (quick play, development)
+    Single,   // open the second mode's screen at once, unlocked or not
   };
   Screen start = Screen::Default;
 
