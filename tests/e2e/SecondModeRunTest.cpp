@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -175,6 +176,55 @@ TEST_F(SecondModeRun, AMergeADeletionAndAnUndoShowInTheDumps) {
   EXPECT_EQ(key(undone, "score_single"), 20);
   // Nothing of the classic game was written.
   EXPECT_FALSE(undone["files"].contains("data.txt"));
+}
+
+// A saved game whose board has one free cell, (2, 2), with distinct numbers
+// all round: the current 7 fills it for good.
+std::string boardWithOneHole() {
+  std::string text = R"([{"id":1000,"i":-1,"j":-1,"number":7,"isTool":0},)"
+                     R"({"id":1001,"i":-1,"j":-1,"number":3,"isTool":0})";
+  int id = 0, n = 100;
+  for (int i = 0; i <= 4; ++i) {
+    for (int j = 0; j <= 4; ++j) {
+      if (std::abs(i - j) > 2 || (i == 2 && j == 2)) continue;
+      text += ",{\"id\":" + std::to_string(id++) + ",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) +
+              ",\"number\":" + std::to_string(n++) + ",\"isTool\":0}";
+    }
+  }
+  return text + "]";
+}
+
+TEST_F(SecondModeRun, GameOverAndReplayDealANewGameAndLeaveTheClassicSavesAlone) {
+  const std::string classicBoard = R"([{"id":0,"i":4,"j":4,"number":5,"isTool":0}])";
+  dir_.put("data/data.txt", classicBoard);
+  dir_.put("data/single.txt", boardWithOneHole());
+  const RunResult r = run("wait 1.5\n" + dragCurrentTo(2, 2) + "wait 1\n" + dump("over") +
+                              "wait 4\ntap btn_replay\nwait 2\n" + dump("replayed") + "quit\n",
+                          "--start single --sdk video=none --set score_single=300 --set delete_useCount=2 "
+                          "--set score=44 --set rollback_useCount=3 --set chuizi_useCount=1 --set maxscore=900");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json over = read("over"), replayed = read("replayed");
+  EXPECT_TRUE(has(over, "overLayer"));
+  EXPECT_FALSE(has(over, "gameLayer_single"));
+  EXPECT_FALSE(over["files"].contains("single.txt"));
+  EXPECT_EQ(key(over, "score_single"), 0);
+  EXPECT_EQ(over["runtime"]["singleFinalScore"].get<int>(), 300);
+
+  // Replay deals a new second-mode game with its tools back at base price.
+  ASSERT_TRUE(has(replayed, "gameLayer_single"));
+  EXPECT_FALSE(has(replayed, "overLayer"));
+  EXPECT_EQ(key(replayed, "delete_useCount"), 0);
+  EXPECT_EQ(text(replayed, "Text", "Text_5"), "10");
+  EXPECT_EQ(savedGame(replayed).tiles.size(), game(replayed)["boardTiles"].get<std::size_t>());
+  EXPECT_LT(savedGame(replayed).tiles.size(), 18u);
+  // The classic game's file and keys are as they were.
+  for (const json* d : {&over, &replayed}) {
+    EXPECT_EQ((*d)["files"]["data.txt"].get<std::string>(), classicBoard);
+    EXPECT_EQ(key(*d, "score"), 44);
+    EXPECT_EQ(key(*d, "rollback_useCount"), 3);
+    EXPECT_EQ(key(*d, "chuizi_useCount"), 1);
+    EXPECT_EQ(key(*d, "maxscore"), 900);
+  }
 }
 
 TEST_F(SecondModeRun, StartSingleWritesNoKeyAndOpensTheModeLockedOrNot) {
