@@ -5,10 +5,16 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 int g_npkError = 0;
 
@@ -33,6 +39,8 @@ struct Bucket {
 NPK_CALLBACK g_callback = nullptr;
 long g_callbackChunk = 0;
 bool g_criticalSection = false;
+
+std::atomic<size_t> g_overlapMinimum{kNpkOverlapMinimum};
 
 int systemOpen(const char* path, const char* mode) {
   int flags = (mode && mode[0] == 'w') ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY;
@@ -391,6 +399,248 @@ void decipherStored(const NpkEntity* e, uint8_t* span, size_t spanStart, size_t 
 
 bool teaBeforeCompression(const NpkEntity* e) {
   return (e->info.flag & NPK_ENTITY_ENCRYPT_TEA) && !(e->info.flag & NPK_ENTITY_REVERSE);
+}
+
+bool decipheredBeforeInflating(const NpkEntity* e) {
+  return (e->info.flag & NPK_ENTITY_ENCRYPT_XXTEA) ||
+         ((e->info.flag & NPK_ENTITY_ENCRYPT_TEA) && (e->info.flag & NPK_ENTITY_REVERSE));
+}
+
+// zlib's uncompress into out (outSize bytes) of stored bytes that may still
+// be arriving: ready(have) blocks until more than `have` bytes are there and
+// returns how many, or returns `have` when no more will come. Succeeds
+// exactly when uncompress of the whole run would: the stream ends and fills
+// out exactly.
+template <typename Ready>
+bool inflateAsReady(uint8_t* out, size_t outSize, const uint8_t* stored, size_t storedSize, Ready ready) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_out = out;
+  zs.avail_out = static_cast<uInt>(outSize);
+  size_t fed = 0;
+  int z = Z_OK;
+  for (;;) {
+    if (zs.avail_in == 0 && fed < storedSize) {
+      const size_t have = ready(fed);
+      if (have <= fed) {
+        z = Z_BUF_ERROR;
+        break;
+      }
+      zs.next_in = const_cast<Bytef*>(stored + fed);
+      zs.avail_in = static_cast<uInt>(have - fed);
+      fed = have;
+    }
+    z = inflate(&zs, Z_NO_FLUSH);
+    if (z == Z_OK) continue;
+    // No progress for want of input that is still to come: wait for it.
+    if (z == Z_BUF_ERROR && zs.avail_in == 0 && fed < storedSize) continue;
+    break;
+  }
+  const bool ok = z == Z_STREAM_END && zs.total_out == outSize;
+  inflateEnd(&zs);
+  return ok;
+}
+
+// The stored run of a long entity is cut into slices of whole blocks that
+// the reading thread and the worker thread take in order, each reading
+// (when asked) and deciphering the slice it took, while the reading thread
+// inflates every slice that is done. Small enough that the worker gets a
+// share of the game's pictures (mostly 20 to 300 KiB), large enough that
+// taking one costs next to nothing.
+constexpr size_t kSliceBytes = 16 * 1024;
+
+class SliceJob {
+ public:
+  SliceJob(const NpkEntity* e, uint8_t* stored, bool read)
+      : e_(e),
+        stored_(stored),
+        total_(e->info.size),
+        start_(e->owner->base + int64_t(e->info.offset)),
+        read_(read),
+        slices_((total_ + kSliceBytes - 1) / kSliceBytes),
+        done_(new (std::nothrow) std::atomic<bool>[slices_ ? slices_ : 1]) {
+    for (size_t i = 0; done_ && i < slices_; ++i) done_[i].store(false, std::memory_order_relaxed);
+  }
+  bool valid() const { return done_ != nullptr; }
+
+  // Takes the next slice nobody has taken and does it; false when all are
+  // taken.
+  bool step() {
+    const size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= slices_) return false;
+    const size_t pos = i * kSliceBytes;
+    const size_t len = total_ - pos < kSliceBytes ? total_ - pos : kSliceBytes;
+    // After a failed read nothing more is read, nor deciphered.
+    if (!read_ || readSlice(pos, len)) decipherStored(e_, stored_ + pos, pos, len);
+    done_[i].store(true, std::memory_order_release);
+    { std::lock_guard<std::mutex> lock(m_); }
+    cv_.notify_all();
+    return true;
+  }
+
+  // For the inflater: the end of the run of done slices from have (a slice
+  // boundary) on, doing or waiting for the slice at have first. Returns
+  // have when a read failed, so inflating stops.
+  size_t ready(size_t have) {
+    size_t i = have / kSliceBytes;
+    while (!done_[i].load(std::memory_order_acquire)) {
+      if (step()) continue;
+      // Taken by the worker, which is on it now.
+      waitFor(i);
+    }
+    if (readError_.load(std::memory_order_relaxed) != 0) return have;
+    while (i < slices_ && done_[i].load(std::memory_order_acquire)) ++i;
+    return i * kSliceBytes < total_ ? i * kSliceBytes : total_;
+  }
+
+  // Does what is left and waits for the slices the worker has taken, so the
+  // run is read to its end whatever inflating found (as without the
+  // worker, a read error wins over a broken stream).
+  void finish() {
+    while (step()) {
+    }
+    for (size_t i = 0; i < slices_; ++i) waitFor(i);
+  }
+
+  int readError() const { return readError_.load(std::memory_order_relaxed); }
+
+ private:
+  // A slice being done takes a few microseconds: a short spin first, so the
+  // inflater is not put to sleep and woken for each one.
+  void waitFor(size_t i) {
+    for (int spin = 0; spin < 64; ++spin) {
+      if (done_[i].load(std::memory_order_acquire)) return;
+      std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return done_[i].load(std::memory_order_acquire); });
+  }
+
+  // Slices may be read out of order by the two threads; each read seeks to
+  // its slice, one at a time. The first failure is kept.
+  bool readSlice(size_t pos, size_t len) {
+    std::lock_guard<std::mutex> lock(io_);
+    if (readError_.load(std::memory_order_relaxed) != 0) return false;
+    errno = 0;
+    int error = 0;
+    if (!seekTo(e_->owner->fd, start_ + int64_t(pos)))
+      error = NPK_ERROR_FileReadError;
+    else if (readFully(e_->owner->fd, stored_ + pos, len) != len)
+      error = (errno == EACCES || errno == EPERM) ? NPK_ERROR_PermissionDenied : NPK_ERROR_FileReadError;
+    if (error) readError_.store(error, std::memory_order_relaxed);
+    return error == 0;
+  }
+
+  const NpkEntity* e_;
+  uint8_t* stored_;
+  const size_t total_;
+  const int64_t start_;
+  const bool read_;
+  const size_t slices_;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  std::atomic<size_t> next_{0};
+  std::atomic<int> readError_{0};
+  std::mutex io_;
+  std::mutex m_;
+  std::condition_variable cv_;
+};
+
+// The one worker thread of the process, started at the first long read and
+// then kept waiting for the next. A read offers it its job and does the
+// job's slices itself as well, so a worker that is busy, or slow to wake,
+// only means less help. Never destroyed: it may still be waiting when the
+// process exits.
+class SliceWorker {
+ public:
+  // Null when no thread could be started.
+  static SliceWorker* instance() {
+    static SliceWorker* worker = start();
+    return worker;
+  }
+
+  void offer(SliceJob* job) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      offered_ = job;
+    }
+    wake_.notify_one();
+  }
+
+  // After this the worker no longer touches job.
+  void withdraw(SliceJob* job) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (offered_ == job) offered_ = nullptr;
+    left_.wait(lock, [&] { return working_ != job; });
+  }
+
+ private:
+  static SliceWorker* start() {
+    auto* worker = new (std::nothrow) SliceWorker();
+    if (!worker) return nullptr;
+    try {
+      std::thread([worker] { worker->run(); }).detach();
+    } catch (const std::system_error&) {
+      delete worker;
+      return nullptr;
+    }
+    return worker;
+  }
+
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return offered_ != nullptr; });
+      SliceJob* job = offered_;
+      offered_ = nullptr;
+      working_ = job;
+      lock.unlock();
+      while (job->step()) {
+      }
+      lock.lock();
+      working_ = nullptr;
+      left_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable wake_, left_;
+  SliceJob* offered_ = nullptr;  // guarded by m_, as is working_
+  SliceJob* working_ = nullptr;
+};
+
+enum class Overlap { Done, Failed, NotStarted };
+
+// Inflates a compressed entity while the worker thread deciphers its stored
+// bytes ahead of the inflating, and with read also reads them from the
+// package's file. The bytes, and the error of a failure, are those of
+// reading everything, deciphering everything and then inflating.
+Overlap decipherWhileInflating(const NpkEntity* e, uint8_t* stored, uint8_t* out, bool read) {
+  SliceWorker* worker = SliceWorker::instance();
+  if (!worker) return Overlap::NotStarted;
+  SliceJob job(e, stored, read);
+  if (!job.valid()) return Overlap::NotStarted;
+  worker->offer(&job);
+  const bool ok =
+      inflateAsReady(out, e->info.originalSize, stored, e->info.size, [&](size_t have) { return job.ready(have); });
+  job.finish();
+  worker->withdraw(&job);
+  if (job.readError()) {
+    npk_error(job.readError());
+    return Overlap::Failed;
+  }
+  if (!ok) {
+    npk_error(NPK_ERROR_FailToDecompress);
+    return Overlap::Failed;
+  }
+  return Overlap::Done;
+}
+
+// A compressed entity long enough to be worth a worker thread, whose stored
+// bytes are deciphered before inflating.
+bool overlapsInflating(const NpkEntity* e) {
+  const EntityRecord& r = e->info;
+  return (r.flag & NPK_ENTITY_COMPRESS_ZLIB) && r.originalSize >= static_cast<uint32_t>(kNpkSmallEntity) &&
+         decipheredBeforeInflating(e) && r.size >= g_overlapMinimum.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -778,7 +1028,26 @@ int npk_entity_read(NPK_ENTITY entity, void* buffer) {
   };
 
   if (!seekTo(p->fd, p->base + int64_t(r.offset))) return fail(NPK_ERROR_FileReadError);
-  if (lowRead(p->fd, stored, r.size, NPK_PROCESSTYPE_ENTITY, entity->name) != NPK_SUCCESS) return fail(0);
+
+  // A long compressed run is inflated while a worker reads and deciphers
+  // ahead of it. With a progress callback the reading stays on this thread,
+  // in the chunks the callback was promised.
+  bool read = false;
+  if (overlapsInflating(entity)) {
+    if (g_callback) {
+      if (lowRead(p->fd, stored, r.size, NPK_PROCESSTYPE_ENTITY, entity->name) != NPK_SUCCESS) return fail(0);
+      read = true;
+    }
+    const Overlap overlap = decipherWhileInflating(entity, stored, out, !read);
+    if (overlap == Overlap::Failed) return fail(0);
+    if (overlap == Overlap::Done) {
+      std::free(stored);
+      if (teaBeforeCompression(entity)) tea_decode_buffer(out, r.originalSize, p->key, false);
+      return NPK_SUCCESS;
+    }
+    // No thread to be had: the same work on this one.
+  }
+  if (!read && lowRead(p->fd, stored, r.size, NPK_PROCESSTYPE_ENTITY, entity->name) != NPK_SUCCESS) return fail(0);
   decipherStored(entity, stored, 0, r.size);
 
   if (compressed) {
@@ -901,3 +1170,11 @@ void npk_io_rewind_func(NPK_REWIND_FUNC fn) {
 void npk_io_commit_func(NPK_COMMIT_FUNC fn) {
   g_commit = fn ? fn : systemCommit;
 }
+
+namespace npk_detail {
+
+size_t setOverlapMinimum(size_t storedBytes) {
+  return g_overlapMinimum.exchange(storedBytes);
+}
+
+}  // namespace npk_detail

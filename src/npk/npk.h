@@ -14,7 +14,10 @@
 // A package owns its entities and their names; both live until
 // npk_package_close. Everything is single-threaded: the callback, the file
 // functions and the last error are process-wide, and every read moves the
-// package's file position.
+// package's file position. (A long entity's read shares its reading and
+// deciphering with one worker thread the library starts at the first such
+// read and keeps; the worker touches nothing but that read's bytes and file,
+// and is done with them when the read returns.)
 //
 // Everything read from a package is checked before use: a damaged or hostile
 // file fails with -9 (not a valid package), -52 (not ready), -4 (short read),
@@ -101,6 +104,10 @@ constexpr int64_t kNpkMaxEntitySize = 64LL * 1024 * 1024;
 constexpr int64_t kNpkMaxTableSize = 64LL * 1024 * 1024;
 constexpr int64_t kNpkMaxDeflateRatio = 1032;
 constexpr int kNpkSmallEntity = 256;  // compressed entities below: stored plain
+// Compressed entities whose stored bytes are deciphered before inflating,
+// with at least this many stored bytes, are read and deciphered with the
+// worker thread's help while the reading thread inflates.
+constexpr size_t kNpkOverlapMinimum = 32 * 1024;
 
 // The last error; success does not reset it.
 extern int g_npkError;
@@ -190,3 +197,12 @@ void npk_io_seek_func(NPK_SEEK_FUNC fn);
 void npk_io_tell_func(NPK_TELL_FUNC fn);
 void npk_io_rewind_func(NPK_REWIND_FUNC fn);
 void npk_io_commit_func(NPK_COMMIT_FUNC fn);
+
+namespace npk_detail {
+
+// Sets the smallest stored size read with a worker thread (0: every
+// compressed, enciphered entity; SIZE_MAX: none). Returns the previous one.
+// For tests and benchmarks.
+size_t setOverlapMinimum(size_t storedBytes);
+
+}  // namespace npk_detail

@@ -1,5 +1,7 @@
 #include "npk_crypt.h"
 
+#include <atomic>
+
 #include "npk_settings.h"
 
 namespace {
@@ -20,7 +22,8 @@ void unsignedKey(const int32_t* key, uint32_t* k) {
 
 // Blocks are independent and every block of a run uses the same sums and
 // key words, so deciphering several side by side lets the compiler use
-// vector registers. Same result as one block at a time.
+// vector registers. Same result as one block at a time. This is the plain
+// path, for processors without one of the vector paths.
 constexpr size_t kLanes = 8;
 
 void teaDecodeLanes(uint8_t* blocks, const uint32_t* k) {
@@ -108,23 +111,15 @@ uint8_t tailMask(Cipher cipher, const int32_t* key, int position) {
 
 void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength, size_t totalLength,
                 const int32_t* key, bool tail) {
-  size_t fullEnd = totalLength / 8 * 8;
-  size_t tailCount = totalLength - fullEnd;
-  size_t spanEnd = spanStart + spanLength;
+  const size_t fullEnd = totalLength / 8 * 8;
+  const size_t tailCount = totalLength - fullEnd;
+  const size_t spanEnd = spanStart + spanLength;
+  const size_t blocksEnd = spanEnd < fullEnd ? spanEnd : fullEnd;
   size_t pos = spanStart;
-  uint32_t k[4];
-  unsignedKey(key, k);
-  for (; pos + 8 * kLanes <= spanEnd && pos + 8 * kLanes <= fullEnd; pos += 8 * kLanes) {
-    if (cipher == Cipher::Tea)
-      teaDecodeLanes(span + (pos - spanStart), k);
-    else
-      xxteaDecodeLanes(span + (pos - spanStart), k);
-  }
-  for (; pos + 8 <= spanEnd && pos + 8 <= fullEnd; pos += 8) {
-    if (cipher == Cipher::Tea)
-      tea_decode(span + (pos - spanStart), key);
-    else
-      xxtea_decode(span + (pos - spanStart), key);
+  if (blocksEnd > spanStart) {
+    const size_t count = (blocksEnd - spanStart) / 8;
+    decodeBlocks(cipher, activeDecipherPath(), span, count, key);
+    pos += count * 8;
   }
   if (!tail) return;
   // The first tail byte has the highest position, the last byte position 0.
@@ -133,6 +128,96 @@ void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLengt
     int position = static_cast<int>(tailCount - 1 - (i - fullEnd));
     span[i - spanStart] ^= tailMask(cipher, key, position);
   }
+}
+
+namespace {
+
+// Deciphers blocks one group of kLanes at a time, then one by one.
+void decodeBlocksPlain(Cipher cipher, uint8_t* blocks, size_t count, const uint32_t* k) {
+  size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    if (cipher == Cipher::Tea)
+      teaDecodeLanes(blocks + 8 * i, k);
+    else
+      xxteaDecodeLanes(blocks + 8 * i, k);
+  }
+  const int32_t key[4] = {static_cast<int32_t>(k[0]), static_cast<int32_t>(k[1]), static_cast<int32_t>(k[2]),
+                          static_cast<int32_t>(k[3])};
+  for (; i < count; ++i) {
+    if (cipher == Cipher::Tea)
+      tea_decode(blocks + 8 * i, key);
+    else
+      xxtea_decode(blocks + 8 * i, key);
+  }
+}
+
+// What this processor runs, found once; asking again is a load.
+struct Paths {
+  bool sse2 = cpuHasSse2();
+  bool avx2 = sse2 && cpuHasAvx2();
+};
+const Paths& paths() {
+  static const Paths p;
+  return p;
+}
+
+DecipherPath availableAtOrBelow(DecipherPath path) {
+  if (path == DecipherPath::Avx2 && !paths().avx2) path = DecipherPath::Sse2;
+  if (path == DecipherPath::Sse2 && !paths().sse2) path = DecipherPath::Plain;
+  return path;
+}
+
+// -1 until first use, then the DecipherPath in use.
+std::atomic<int> g_activePath{-1};
+
+}  // namespace
+
+const char* decipherPathName(DecipherPath path) {
+  switch (path) {
+    case DecipherPath::Plain:
+      return "plain";
+    case DecipherPath::Sse2:
+      return "sse2";
+    case DecipherPath::Avx2:
+      return "avx2";
+  }
+  return "unknown";
+}
+
+bool decipherPathAvailable(DecipherPath path) {
+  return availableAtOrBelow(path) == path;
+}
+
+DecipherPath widestDecipherPath() {
+  return availableAtOrBelow(DecipherPath::Avx2);
+}
+
+DecipherPath activeDecipherPath() {
+  int path = g_activePath.load(std::memory_order_relaxed);
+  if (path < 0) {
+    path = static_cast<int>(widestDecipherPath());
+    int unset = -1;
+    // A path set meanwhile by another thread wins.
+    if (!g_activePath.compare_exchange_strong(unset, path, std::memory_order_relaxed)) path = unset;
+  }
+  return static_cast<DecipherPath>(path);
+}
+
+DecipherPath setDecipherPath(DecipherPath path) {
+  path = availableAtOrBelow(path);
+  g_activePath.store(static_cast<int>(path), std::memory_order_relaxed);
+  return path;
+}
+
+void decodeBlocks(Cipher cipher, DecipherPath path, uint8_t* blocks, size_t count, const int32_t* key) {
+  uint32_t k[4];
+  unsignedKey(key, k);
+  path = availableAtOrBelow(path);
+  size_t done = 0;
+  // The wider kernels take whole groups; the narrower ones what is left.
+  if (path == DecipherPath::Avx2) done += decodeBlocksAvx2(cipher, blocks, count, k);
+  if (path != DecipherPath::Plain) done += decodeBlocksSse2(cipher, blocks + 8 * done, count - done, k);
+  decodeBlocksPlain(cipher, blocks + 8 * done, count - done, k);
 }
 
 }  // namespace npk_detail

@@ -54,4 +54,34 @@ uint8_t tailMask(Cipher cipher, const int32_t* key, int position);
 void decodeSpan(Cipher cipher, uint8_t* span, size_t spanStart, size_t spanLength, size_t totalLength,
                 const int32_t* key, bool tail);
 
+// Ways of deciphering runs of full blocks, all giving the same bytes. Plain
+// is portable code and the reference; the others keep the first and second
+// words of 16 (Sse2) or 32 (Avx2) blocks in separate vector registers and
+// run the cipher's rounds on all of them at once. Every vector operation
+// stays inside 128-bit lanes.
+enum class DecipherPath { Plain, Sse2, Avx2 };
+
+const char* decipherPathName(DecipherPath path);
+// Whether this processor (and its operating system) runs the path.
+bool decipherPathAvailable(DecipherPath path);
+// The widest path available here.
+DecipherPath widestDecipherPath();
+// The path deciphering uses; the widest available one unless set.
+DecipherPath activeDecipherPath();
+// Makes path the one deciphering uses, or the widest available one below it
+// when this processor lacks it. Returns the path now in use.
+DecipherPath setDecipherPath(DecipherPath path);
+
+// Deciphers count consecutive full blocks in place with the given path (one
+// this processor lacks gives way to the widest available one below it).
+void decodeBlocks(Cipher cipher, DecipherPath path, uint8_t* blocks, size_t count, const int32_t* key);
+
+// The vector kernels: each deciphers the largest multiple of its group of
+// blocks (16 for Sse2, 32 for Avx2) not above count and returns how many
+// blocks it did. Only to be called when the path is available.
+size_t decodeBlocksSse2(Cipher cipher, uint8_t* blocks, size_t count, const uint32_t* key);
+size_t decodeBlocksAvx2(Cipher cipher, uint8_t* blocks, size_t count, const uint32_t* key);
+bool cpuHasSse2();
+bool cpuHasAvx2();
+
 }  // namespace npk_detail
