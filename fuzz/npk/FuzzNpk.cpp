@@ -65,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)installed;
   g_data = data;
   g_size = size;
+  // Inputs are small: every other one reads each compressed, enciphered
+  // entity with the worker thread, the rest without it.
+  npk_detail::setOverlapMinimum(size % 2 ? 0 : SIZE_MAX);
 
   NPK_PACKAGE package = npk_package_open("fuzz", g_npkKeyAry);
   if (!package) return 0;

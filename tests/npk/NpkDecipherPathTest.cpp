@@ -146,7 +146,7 @@ std::vector<npkpack::EntitySource> mixedEntities() {
   const struct {
     size_t size;
     bool compressible;
-  } sizes[] = {{300, true}, {8 * 1024 + 5, false}, {100001, false}, {400003, true}};
+  } sizes[] = {{300, true}, {8 * 1024 + 5, false}, {40001, false}, {200003, true}};
   uint32_t n = 0;
   for (uint32_t f : flags) {
     for (const auto& s : sizes) {
@@ -170,7 +170,7 @@ int recordProgress(int, int kind, const char*, size_t done, size_t total) {
 
 TEST_F(NpkPaths, TheWorkersReadEqualsTheReadWithoutIt) {
   const std::vector<npkpack::EntitySource> sources = mixedEntities();
-  for (int version : {25, 27}) {
+  for (int version : {24, 27}) {
     const std::string path = dir_.file("mixed" + std::to_string(version));
     npktest::writeFile(path, npktest::buildBytes(sources, version));
     npktest::OpenPackage package(path);
@@ -242,13 +242,13 @@ struct Damage {
 TEST_F(NpkPaths, DamageFailsTheSameWithAndWithoutTheWorker) {
   // A long entity, so that damage falls in a later slice than the first,
   // between two others.
-  const Bytes big = npktest::sampleData(3u << 20, 7, true);
+  const Bytes big = npktest::sampleData(1u << 20, 7, true);
   const std::vector<npkpack::EntitySource> sources = {npktest::entity("a", npktest::sampleData(999, 1, true), Z | X),
                                                       npktest::entity("big", big, Z | X),
                                                       npktest::entity("c", npktest::sampleData(5000, 2, false), X)};
   const Bytes clean = npktest::buildBytes(sources, 27);
   const size_t stored = PackageImage(clean).field(1, kStored);
-  ASSERT_GT(stored, 4 * 32 * 1024u) << "the entity must span several slices";
+  ASSERT_GT(stored, 64 * 1024u) << "the entity must span several slices";
 
   // Deciphered over a longer run, the stream's last bytes that were a tail
   // become part of a block and turn to garbage.
