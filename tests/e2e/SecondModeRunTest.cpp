@@ -227,6 +227,30 @@ TEST_F(SecondModeRun, GameOverAndReplayDealANewGameAndLeaveTheClassicSavesAlone)
   }
 }
 
+TEST_F(SecondModeRun, RestartFromThePauseScreenDealsANewGameOfTheMode) {
+  const std::string classicBoard = R"([{"id":0,"i":4,"j":4,"number":5,"isTool":0}])";
+  dir_.put("data/data.txt", classicBoard);
+  dir_.put("data/single.txt", boardWithOneHole());
+  const RunResult r =
+      run("wait 1.5\nkey back\nwait 1\n" + dump("paused") + "tap btn_replay\nwait 2\n" + dump("restarted") + "quit\n",
+          "--start single --set score_single=300 --set delete_useCount=2 --set score=44 "
+          "--set rollback_useCount=3");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json paused = read("paused"), restarted = read("restarted");
+  EXPECT_TRUE(has(paused, "pauseLayer"));
+  ASSERT_TRUE(has(restarted, "gameLayer_single"));
+  EXPECT_FALSE(has(restarted, "pauseLayer"));
+  EXPECT_EQ(restarted["runtime"]["gameMode"].get<int>(), 1);
+  // A new board at score 0 with the delete price back at 10.
+  EXPECT_LT(savedGame(restarted).tiles.size(), 18u);
+  EXPECT_EQ(key(restarted, "score_single"), 0);
+  EXPECT_EQ(key(restarted, "delete_useCount"), 0);
+  EXPECT_EQ(text(restarted, "Text", "Text_5"), "10");
+  EXPECT_EQ(restarted["files"]["data.txt"].get<std::string>(), classicBoard);
+  EXPECT_EQ(key(restarted, "score"), 44);
+  EXPECT_EQ(key(restarted, "rollback_useCount"), 3);
+}
+
 TEST_F(SecondModeRun, StartSingleWritesNoKeyAndOpensTheModeLockedOrNot) {
   const RunResult r = run("wait 1.5\n" + dump("game") + "quit\n", "--start single");
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -7,6 +7,7 @@
 #include "SecondModeFixture.h"
 #include "board/gameLayer.h"
 #include "scene/Label.h"
+#include "scene/SkeletonAnimation.h"
 #include "ui/Text.h"
 
 namespace {
@@ -101,6 +102,42 @@ TEST_F(SecondModeScreen, ASavedGameComesBackAndItsNextTileFollows) {
   // The tool tile slid over and keeps its flag.
   EXPECT_EQ(valueOf(current()), kTool);
   EXPECT_EQ(*saved().left, kTool);
+}
+
+// The appear effects at start show the tiles the game goes on with: a saved
+// tool tile as next plays the grey tool animation, and a restored current
+// tile its own colour.
+TEST_F(SecondModeScreen, TheAppearEffectsShowTheRestoredTiles) {
+  struct Case {
+    const char* name;
+    TileValue current, next;
+    const char* currentAnimation;
+    const char* nextAnimation;
+  };
+  const Case cases[] = {
+      {"numbers", v(3), v(4), "5", "5"},
+      {"tool tiles", kTool, kTool, "6", "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    saveGame(c.current, c.next, kQuiet);
+    ASSERT_NE(start(0), nullptr);
+    std::vector<std::pair<eng::Vec2, std::string>> shown;
+    for (eng::Node* child : game()->getChildren()) {
+      if (auto* anim = dynamic_cast<eng::SkeletonAnimation*>(child); anim && anim->getLocalZOrder() == 9999)
+        shown.emplace_back(anim->getPosition(), anim->getCurrentAnimationName());
+    }
+    const std::vector<std::pair<eng::Vec2, std::string>> expected = {
+        {eng::Vec2(kW / 2, 475 + 113), c.currentAnimation},
+        {eng::Vec2(kW / 2 - 97 + 408 + 97, 475 + 113), c.nextAnimation}};
+    EXPECT_EQ(shown, expected);
+    // The tiles show once their effects have ended.
+    EXPECT_FALSE(current()->isVisible());
+    driver_.wait(1.0f);
+    EXPECT_TRUE(current()->isVisible());
+    EXPECT_TRUE(next()->isVisible());
+    EXPECT_EQ(valueOf(next()), c.next);
+  }
 }
 
 TEST_F(SecondModeScreen, ADamagedSavedGameIsSetAsideAndANewOneStarts) {
@@ -271,6 +308,31 @@ TEST_F(SecondModeScreen, DeletePressesAndDrops) {
   }
 }
 
+// A merge's animation ends while a deletion is under way: the tile that is
+// still flying must not be picked up before the slide has ended.
+TEST_F(SecondModeScreen, AMergeEndingDuringADeletionLeavesTheTrayLocked) {
+  saveGame(v(2), v(5), {{2, 1, 2, false}, {2, 3, 2, false}, {0, 0, 9, false}});
+  store().setInt(kKeyMoney, 100);
+  ASSERT_NE(start(), nullptr);
+  dragToCell(2, 2);
+  // The drop's slide is over, the merge still animating.
+  driver_.wait(0.1f);
+  while (game()->model().sliding()) driver_.frames(1);
+  // The merged tile shows only at its burst.
+  ASSERT_FALSE(tileOn(2, 2)->isVisible());
+  press(game()->deleteBtn);
+  ASSERT_EQ(store().getInt(kKeyMoney), 90);
+  bool lockedThroughout = true;
+  for (int f = 0; f < 30; ++f) {
+    driver_.frames(1);
+    lockedThroughout = lockedThroughout && !game()->inputEnabled;
+  }
+  EXPECT_TRUE(lockedThroughout);
+  driver_.wait(0.5f);
+  EXPECT_TRUE(game()->inputEnabled);
+  EXPECT_EQ(tileOn(2, 2)->number, 3);
+}
+
 TEST_F(SecondModeScreen, OnAnEmptyBoardTheButtonIsDimmerAndStillDeletes) {
   // A lone tool tile fizzles at start, leaving the board empty.
   saveGame(v(1), v(2), {{2, 2, 0, true}});
@@ -407,6 +469,17 @@ TEST_F(SecondModeScreen, TheLastCellEndsTheGameUnlessItMerges) {
       EXPECT_FALSE(game()->inputEnabled);
       EXPECT_EQ(game()->getParent() != nullptr, c.video);
       EXPECT_EQ(rp()->singleRunning, c.video);
+      if (c.video) {
+        // Under the offer the tools of the finished game do nothing.
+        store().setInt(kKeyMoney, 1000);
+        (void)effects();
+        press(game()->deleteBtn);
+        press(undoButton());
+        driver_.wait(1.0f);
+        EXPECT_EQ(effects(), Names{});
+        EXPECT_EQ(store().getInt(kKeyMoney), 1000);
+        EXPECT_FALSE(savedExists());
+      }
     } else {
       EXPECT_EQ(tileOn(2, 2)->number, 41);
       EXPECT_GT(store().getInt(kKeyScoreSingle), 77);
