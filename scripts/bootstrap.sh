@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   clang libclang-rt-dev
-  python3 vorbis-tools librsvg2-bin fonts-dejavu-core
+  python3 python3-matplotlib vorbis-tools librsvg2-bin fonts-dejavu-core
   xvfb xauth time
 )
 

@@ -1,6 +1,6 @@
 #include "board/rules/OpeningBoard.h"
 
-#include <cstdlib>
+#include "board/rules/RandSource.h"
 
 namespace board {
 
@@ -28,7 +28,7 @@ void dealOpeningBoard(Board& board, Bounds& bounds) {
 
   board.tiles.clear();
   for (int c : drawn) {
-    board.tiles.push_back({board.cells[c].i, board.cells[c].j, std::rand() % 6 + 1, false});
+    board.tiles.push_back({board.cells[c].i, board.cells[c].j, rulesRand() % 6 + 1, false});
   }
   if (!board.tiles.empty()) board.tiles[0].number = 7;
 
@@ -41,7 +41,7 @@ void dealOpeningBoard(Board& board, Bounds& bounds) {
       for (size_t z = 0; z < count; ++z) {
         if (x == y || y == z || x == z) continue;
         if (board.tiles[x].number == board.tiles[y].number && board.tiles[y].number == board.tiles[z].number) {
-          board.tiles[z].number = std::rand() % 6 + 1;
+          board.tiles[z].number = rulesRand() % 6 + 1;
         }
       }
     }

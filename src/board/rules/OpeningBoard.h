@@ -8,7 +8,7 @@ namespace board {
 // Number of tiles of the opening board.
 inline constexpr int kOpeningTileCount = 7;
 
-// Deals the opening board onto an empty board with the C library's rand():
+// Deals the opening board onto an empty board with rulesRand() (rand()):
 // seven distinct cells drawn uniformly, numbers 1..6, the first tile a 7,
 // then one pass that re-rolls the third tile of every triple of equal
 // numbers. Marks the tiles' cells occupied and sets the bounds to m = 1,

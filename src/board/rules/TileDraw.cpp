@@ -1,7 +1,8 @@
 #include "board/rules/TileDraw.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "board/rules/RandSource.h"
 
 namespace board {
 
@@ -17,7 +18,7 @@ int smallestBelow(std::span<const Tile> tiles, int below) {
 }  // namespace
 
 float randUnit() {
-  return static_cast<float>(static_cast<double>(std::rand()) * 0x1p-31);
+  return static_cast<float>(static_cast<double>(rulesRand()) * 0x1p-31);
 }
 
 TileValue drawTileValue(const Bounds& bounds) {
@@ -25,14 +26,14 @@ TileValue drawTileValue(const Bounds& bounds) {
   const int m = bounds.minNumber;
   int number;
   if (M < 5) {
-    number = std::rand() % 2 + 1;
+    number = rulesRand() % 2 + 1;
   } else if (M <= 10) {
-    number = std::rand() % (M - 2) + 1;
+    number = rulesRand() % (M - 2) + 1;
   } else {
     // The bounds never bring m within one of M, but a guard keeps a
     // modulus by zero out of reach.
     const int span = std::max(1, M - m - 1);
-    number = m + std::rand() % span;
+    number = m + rulesRand() % span;
   }
   const float u = randUnit();
   if ((M > 6 && u < 0.04f) || (M <= 6 && u < 0.05f)) number = 0;

@@ -22,7 +22,7 @@ struct Bounds {
 // rounds up to exactly 1.0.
 [[nodiscard]] float randUnit();
 
-// Draws the value of a new tile from the bounds with the C library's rand()
+// Draws the value of a new tile from the bounds with rulesRand() (rand())
 // (two calls: the number, then the tool chance). Numbers: 1 or 2 while M < 5;
 // 1 .. M - 2 while M <= 10; m .. M - 2 above. Tool tile with probability 0.04
 // when M > 6, else 0.05.
