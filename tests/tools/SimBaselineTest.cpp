@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -79,6 +80,27 @@ TEST(SimBaseline, UpdateRewritesTheFileWithWhatTheCheckCompares) {
   EXPECT_EQ(readAll(path), readAll(TESSARY_SIM_BASELINE));
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
   std::filesystem::remove(path);
+}
+
+TEST(SimProgram, WritesItsSummaryAsJsonAndItsHistogramsAsAPicture) {
+  const std::string json = scratch("-run.json"), png = scratch("-run.png");
+  const Ran r =
+      run(std::string(TESSARY_SIM) + " --bot all --games 12 --games-per-player 5 --json " + json + " --png " + png);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json summary = nlohmann::json::parse(readAll(json), nullptr, false);
+  ASSERT_FALSE(summary.is_discarded()) << readAll(json);
+  ASSERT_EQ(summary["runs"].size(), 3u);
+  for (const auto& run : summary["runs"]) {
+    EXPECT_EQ(run["games"], 12);
+    EXPECT_EQ(run["gamesPerPlayer"], 5);
+    EXPECT_EQ(run["figures"].size(), 9u);
+  }
+  // A PNG file: its signature, and more than a header.
+  const std::string picture = readAll(png);
+  ASSERT_GT(picture.size(), 10000u) << r.output;
+  EXPECT_EQ(picture.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  std::filesystem::remove(json);
+  std::filesystem::remove(png);
 }
 
 TEST(SimBaseline, BadOptionsStopWithOneReason) {

@@ -18,6 +18,7 @@ def main() -> int:
 
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
+        from matplotlib.ticker import MaxNLocator
     except ImportError:
         print("plot.py: matplotlib is missing (scripts/bootstrap.sh installs python3-matplotlib)", file=sys.stderr)
         return 1
@@ -31,25 +32,39 @@ def main() -> int:
         print("plot.py: the summary holds no run", file=sys.stderr)
         return 2
 
-    columns = max(len(r["figures"]) for r in runs)
-    fig, axes = plt.subplots(len(runs), columns, figsize=(3.2 * columns, 2.8 * len(runs)), squeeze=False)
-    for row, run in enumerate(runs):
-        for col in range(columns):
-            ax = axes[row][col]
-            if col >= len(run["figures"]):
-                ax.axis("off")
-                continue
-            figure = run["figures"][col]
-            h = figure["histogram"]
-            lefts = [h["first"] + k * h["width"] for k in range(len(h["counts"]))]
-            ax.bar(lefts, h["counts"], width=h["width"], align="edge", color="#4a7fb5", edgecolor="#2d5480",
-                   linewidth=0.3)
-            ax.axvline(figure["median"], color="#c0392b", linewidth=1)
-            ax.set_title(f'{run["bot"]}: {figure["name"]}', fontsize=9)
-            ax.tick_params(labelsize=7)
-            ax.text(0.98, 0.95, f'mean {figure["mean"]:.1f}\nmedian {figure["median"]}', transform=ax.transAxes,
-                    ha="right", va="top", fontsize=7)
-        axes[row][0].set_ylabel(f'{run["games"]} games', fontsize=8)
+    # One bot: its figures in a square grid; several: a row each.
+    count = max(len(r["figures"]) for r in runs)
+    if len(runs) == 1:
+        columns = 3
+        rows = (count + columns - 1) // columns
+        panels = [(run, k) for run in runs for k in range(count)]
+    else:
+        columns = count
+        rows = len(runs)
+        panels = [(run, k) for run in runs for k in range(count)]
+    fig, axes = plt.subplots(rows, columns, figsize=(3.2 * columns, 2.8 * rows), squeeze=False)
+    flat = [ax for row in axes for ax in row]
+    for ax in flat[len(panels):]:
+        ax.axis("off")
+    for ax, (run, k) in zip(flat, panels):
+        if k >= len(run["figures"]):
+            ax.axis("off")
+            continue
+        figure = run["figures"][k]
+        h = figure["histogram"]
+        # Bins of one value stand centred on it.
+        shift = 0.5 if h["width"] == 1 else 0.0
+        lefts = [h["first"] + n * h["width"] - shift for n in range(len(h["counts"]))]
+        ax.bar(lefts, h["counts"], width=h["width"], align="edge", color="#4a7fb5", edgecolor="#2d5480",
+               linewidth=0.3)
+        ax.axvline(figure["median"], color="#c0392b", linewidth=1)
+        ax.set_title(f'{run["bot"]}: {figure["name"]}', fontsize=9)
+        ax.tick_params(labelsize=7)
+        ax.xaxis.set_major_locator(MaxNLocator(integer=True))
+        ax.text(0.98, 0.95, f'mean {figure["mean"]:.1f}\nmedian {figure["median"]}', transform=ax.transAxes,
+                ha="right", va="top", fontsize=7)
+        if k % columns == 0:
+            ax.set_ylabel(f'{run["games"]} games', fontsize=8)
     fig.tight_layout()
     try:
         fig.savefig(sys.argv[2], dpi=90)
