@@ -14,6 +14,7 @@
 #include "RunnerOptions.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
+#include "base/FrameProfile.h"
 #include "base/Log.h"
 #include "base/SaveBoundary.h"
 #include "io/FileUtils.h"
@@ -84,14 +85,10 @@ StartOptions::Screen startScreen(const std::string& start) {
   return StartOptions::Screen::Default;
 }
 
-// Headless runs keep the sounds asked for instead of playing them.
+// Headless runs keep the sounds asked for instead of playing them; in the
+// window the launch opens the device once the splash is on screen.
 void startAudio(bool headless) {
-  eng::AudioEngine& audio = eng::AudioEngine::instance();
-  if (headless) {
-    audio.useRecordingBackend(true);
-  } else {
-    audio.init();
-  }
+  eng::AudioEngine::instance().useRecordingBackend(headless);
 }
 
 // Everything a run set up, given back in order.
@@ -168,6 +165,7 @@ class SaveTrace {
 
 // The runner's own sections of a script's dumps.
 void addDumpSections(eng::testing::Driver& driver, DesktopSdk& sdk) {
+  sdk.keepCalls(true);
   driver.addDumpSection("runtime", dumpRuntimeParam);
   // The calls the game made to the platform since the last dump, and what
   // the platform's stand-in shows.
@@ -186,6 +184,24 @@ int playScript(eng::testing::Driver& driver, const std::vector<eng::testing::Scr
   return 0;
 }
 
+// With --profile, the script's frames are measured and the figures printed
+// when it ends, whichever way it ends.
+class ProfileReport {
+ public:
+  ProfileReport(const RunnerOptions& o, eng::testing::Driver& driver) : on_(o.profile) {
+    if (on_) driver.setProfile(&profile_);
+  }
+  ~ProfileReport() {
+    if (on_) std::fputs(profile_.report(eng::secondsToFirstFrame(), eng::cpuSecondsToFirstFrame()).c_str(), stdout);
+  }
+  ProfileReport(const ProfileReport&) = delete;
+  ProfileReport& operator=(const ProfileReport&) = delete;
+
+ private:
+  bool on_;
+  eng::FrameProfile profile_;
+};
+
 int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep>& steps, DesktopSdk& sdk,
                 ReplayRecorder* recorder) {
   eng::HeadlessView view(o.windowWidth, o.windowHeight);
@@ -196,6 +212,7 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   driver.setShooter([&view](const std::string& path) { return view.shot(path); });
   driver.setFrameObserver([&trace] { trace.afterFrame(); });
   addDumpSections(driver, sdk);
+  const ProfileReport profile(o, driver);
   if (const int code = playScript(driver, steps)) return code;
   if (o.script.empty()) {
     // No script: run until the app ends itself.
@@ -239,6 +256,7 @@ int runWindow(const RunnerOptions& o, const std::vector<eng::testing::ScriptStep
   driver.setShooter([&window](const std::string& path) { return window.shot(path); });
   driver.setFrameRunner([&window](float step) { window.playFrame(step); });
   addDumpSections(driver, sdk);
+  const ProfileReport profile(o, driver);
   return playScript(driver, steps);
 }
 

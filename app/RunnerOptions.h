@@ -36,6 +36,8 @@ struct RunnerOptions {
   // --to-script OUT: writes it as a script instead of playing it).
   std::string replay;
   bool verify = false;
+  // --profile: the script's frames are measured and summed up at its end.
+  bool profile = false;
   std::string toScript;
 };
 

@@ -10,6 +10,7 @@
 
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
+#include "base/FrameProfile.h"
 #include "base/Log.h"
 #include "board/Hexagon.h"
 #include "board/gameLayer.h"
@@ -71,7 +72,8 @@ Environment& environment() {
 }
 
 // A running scene with the classic screen over a board of `tiles`.
-gameLayer* buildScreen(const std::vector<board::Tile>& tiles) {
+gameLayer* buildScreen(const std::vector<board::Tile>& tiles, board::TileValue left = {3, false},
+                       board::TileValue right = {3, false}) {
   environment();
   eng::Director& d = eng::Director::instance();
   d.reset();
@@ -80,7 +82,7 @@ gameLayer* buildScreen(const std::vector<board::Tile>& tiles) {
   RuntimeParam::resetForTests();
   eng::FileUtils& files = eng::FileUtils::instance();
   files.writeFileAtomic(files.writablePath() + RuntimeParam::kClassicBoardFile,
-                        board::writeBoardText({3, false}, {3, false}, tiles));
+                        board::writeBoardText(left, right, tiles));
   eng::Scene* scene = eng::Scene::create();
   d.runWithScene(scene);
   gameLayer* game = gameLayer::create();
@@ -145,6 +147,84 @@ void BM_ClassicPlacement(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ClassicPlacement)->Unit(benchmark::kMillisecond);
+
+// The busy sequence of scripts/profile/busy-classic.txt: the placed 8 merges
+// three times in a chain (8s, 9s, 10s) while 300 coins count up, the hammer
+// smashes a tile, a placement is taken back with an undo.
+std::vector<board::Tile> chainBoard() {
+  const int numbers[][3] = {{2, 1, 8},  {2, 3, 8},  {1, 1, 9},  {1, 2, 9},  {3, 2, 10}, {3, 3, 10},
+                            {0, 1, 13}, {0, 2, 14}, {1, 0, 15}, {1, 3, 16}, {2, 0, 17}, {2, 4, 18},
+                            {3, 1, 19}, {3, 4, 20}, {4, 2, 21}, {4, 3, 22}};
+  std::vector<board::Tile> tiles;
+  for (const auto& n : numbers) tiles.push_back({n[0], n[1], n[2], false});
+  return tiles;
+}
+
+// Each frame's update plus draw list and its whole main loop, over every
+// iteration, as p50 / p99 / max counters in microseconds.
+void BM_BusyClassicSequence(benchmark::State& state) {
+  eng::Director& d = eng::Director::instance();
+  const board::TraySlots slots = board::traySlots(kW);
+  const auto cells = board::classicCells(kW, 2436);
+  auto cellAt = [&](int i, int j) {
+    for (const board::Cell& c : cells)
+      if (c.i == i && c.j == j) return c;
+    return cells[0];
+  };
+  std::vector<double> work, wall;
+  auto frame = [&](int count) {
+    for (int f = 0; f < count; ++f) {
+      d.mainLoop(kFrame);
+      work.push_back(d.lastFrameWorkSeconds());
+      wall.push_back(d.lastFrameSeconds());
+    }
+  };
+  // A drag of the tray tile of `slotX` that drops it on (i, j).
+  auto drop = [&](Hexagon* tile, float slotX, int i, int j) {
+    eng::EventDispatcher& touches = d.eventDispatcher();
+    const eng::Vec2 from(slotX + 97, slots.y + 113);
+    touches.touchBegan(from);
+    touches.touchMoved(from + eng::Vec2(1, 1));
+    frame(15);
+    const board::Cell target = cellAt(i, j);
+    const eng::Vec2 finger = from + eng::Vec2(1, 1) + (eng::Vec2(target.x, target.y) - tile->getPosition());
+    touches.touchMoved(finger);
+    touches.touchEnded(finger);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::SettingsStore::instance().setInt(kKeyMoney, 5000);
+    gameLayer* game = buildScreen(chainBoard(), {8, false}, {1, false});
+    state.ResumeTiming();
+    if (!game) {
+      state.SkipWithError("the game screen could not be built");
+      return;
+    }
+    drop(game->leftHexagon.get(), slots.leftX, 2, 2);
+    game->addMoneyEffect(300);
+    frame(240);
+    game->btnZhadanTouch();
+    frame(30);
+    const board::Cell smashed = cellAt(0, 2);
+    d.eventDispatcher().touchBegan({smashed.x + 97, smashed.y + 113});
+    frame(1);
+    d.eventDispatcher().touchEnded({smashed.x + 97, smashed.y + 113});
+    frame(90);
+    drop(game->rightHexagon.get(), slots.rightX, 0, 0);
+    frame(90);
+    game->btnRollbackTouch();
+    frame(120);
+  }
+  const eng::DurationSummary w = eng::summarize(work), f = eng::summarize(wall);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(work.size()), benchmark::Counter::kAvgIterations);
+  state.counters["work_p50_us"] = w.p50 * 1e6;
+  state.counters["work_p99_us"] = w.p99 * 1e6;
+  state.counters["work_max_us"] = w.max * 1e6;
+  state.counters["wall_p50_us"] = f.p50 * 1e6;
+  state.counters["wall_p99_us"] = f.p99 * 1e6;
+  state.counters["wall_max_us"] = f.max * 1e6;
+}
+BENCHMARK(BM_BusyClassicSequence)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,15 +27,19 @@ void AudioEngine::useRecordingBackend(bool recording) {
 
 bool AudioEngine::init() {
   if (recording_ || deviceOpen_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    logf("AudioEngine: no audio (%s); sounds are recorded only", SDL_GetError());
-    return true;
+  if (!subsystemStarted_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      logf("AudioEngine: no audio (%s); sounds are recorded only", SDL_GetError());
+      return true;
+    }
+    subsystemStarted_ = true;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The audio subsystem stays up until shutdown: taking it down here can
+    // take a tenth of a second, and this runs in the start.
     logf("AudioEngine: cannot open the audio device (%s); sounds are recorded only", Mix_GetError());
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return true;
   }
   Mix_AllocateChannels(32);
@@ -55,8 +59,11 @@ void AudioEngine::shutdown() {
   if (deviceOpen_) {
     Mix_CloseAudio();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceOpen_ = false;
+  }
+  if (subsystemStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted_ = false;
   }
   musicStarted_ = false;
   musicPaused_ = false;
@@ -157,6 +164,20 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
   auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
   Mix_SetPanning(channel, left, right);
   return nextEffectId_++;
+}
+
+void AudioEngine::keepRequests(bool on) {
+  keepRequests_ = on ? keepRequests_ + 1 : std::max(0, keepRequests_ - 1);
+  if (keepRequests_ == 0) std::vector<Request>().swap(requests_);
+}
+
+void AudioEngine::record(const char* kind, const std::string& path) {
+  if (keepRequests_ == 0) return;
+  // The oldest quarter goes at once, so a full record costs one move per
+  // kMaxRequests / 4 requests, not one per request.
+  if (requests_.size() >= kMaxRequests)
+    requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(kMaxRequests / 4));
+  requests_.push_back(Request{kind, path});
 }
 
 std::vector<AudioEngine::Request> AudioEngine::takeRequests() {

@@ -12,8 +12,11 @@ namespace eng {
 //
 // Two backends: SDL2_mixer on a real audio device, and a recording backend
 // that plays nothing (headless runs, tests, or a machine whose audio device
-// will not open). Both record every request, in order, so a headless run and
-// a window run can report the sounds played. Paths are resource names,
+// will not open). While a driver asks for them (headless scripts, tests:
+// keepRequests), both record every request, in order, so a headless run and
+// a window run can report the sounds played; the record keeps the newest
+// kMaxRequests and is off by default, so a game played for hours keeps
+// nothing. Paths are resource names,
 // resolved through FileUtils::fullPathForFilename; requests keep the name as
 // given. Effects are loaded on first play unless preloaded; loaded effects
 // stay cached until shutdown. Process-wide singleton; main thread only.
@@ -24,6 +27,8 @@ class AudioEngine {
     std::string path;  // empty for "pause" and "resume"
     friend bool operator==(const Request&, const Request&) = default;
   };
+
+  static constexpr std::size_t kMaxRequests = 4096;
 
   static AudioEngine& instance();
   AudioEngine(const AudioEngine&) = delete;
@@ -53,6 +58,11 @@ class AudioEngine {
   // The mixer cannot change pitch; it is accepted and recorded only.
   int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
 
+  // Asks for the record (true) or gives the asking back (false): requests
+  // are kept while anyone asks, and forgotten when the last one gives it
+  // back (a driver and a test fixture may ask at once).
+  void keepRequests(bool on);
+  [[nodiscard]] bool keepsRequests() const { return keepRequests_ > 0; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
   // Returns the requests recorded so far and clears the record.
   std::vector<Request> takeRequests();
@@ -60,10 +70,12 @@ class AudioEngine {
  private:
   AudioEngine() = default;
   Mix_Chunk* chunkFor(const std::string& path);
-  void record(const char* kind, const std::string& path) { requests_.push_back(Request{kind, path}); }
+  void record(const char* kind, const std::string& path);
 
   bool recording_ = false;
+  int keepRequests_ = 0;
   bool deviceOpen_ = false;
+  bool subsystemStarted_ = false;
   bool musicStarted_ = false;
   bool musicPaused_ = false;
   int nextEffectId_ = 1;

@@ -1,6 +1,8 @@
 #include "platform/Application.h"
 
+#include "base/FrameProfile.h"
 #include "io/SettingsStore.h"
+#include "scene/Director.h"
 
 namespace eng {
 
@@ -12,6 +14,15 @@ Application& Application::instance() {
 bool Application::launch() {
   background_ = false;
   return delegate_ && delegate_->applicationDidFinishLaunching();
+}
+
+void Application::presentNow() {
+  if (present_) {
+    present_();
+    return;
+  }
+  Director::instance().drawScene();
+  markFirstFramePresented();
 }
 
 void Application::enterBackground() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace eng {
 
@@ -26,7 +27,16 @@ class Application {
   void enterForeground();
   [[nodiscard]] bool inBackground() const { return background_; }
 
+  // The platform's way of showing the running scene at once, during the
+  // launch (a window sets it; empty: no view, the draw list built is what
+  // counts as shown).
+  void setImmediatePresenter(std::function<void()> present) { present_ = std::move(present); }
+  // Shows the running scene now, before the first frame: the launch puts
+  // the splash on screen before the slower rest of the start.
+  void presentNow();
+
  private:
+  std::function<void()> present_;
   AppDelegate* delegate_ = nullptr;
   bool background_ = false;
 };

@@ -84,11 +84,17 @@ bool Image::initWithImageData(const void* data, std::size_t size, const std::str
     return false;
   }
   const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-  pixels_.resize(row * static_cast<std::size_t>(rgba->h));
+  // Appended, never zeroed first: a large picture's pages are touched once.
+  pixels_.reserve(row * static_cast<std::size_t>(rgba->h));
   SDL_LockSurface(rgba.get());
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(pixels_.data() + row * static_cast<std::size_t>(y),
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+  if (static_cast<std::size_t>(rgba->pitch) == row) {
+    pixels_.insert(pixels_.end(), src, src + row * static_cast<std::size_t>(rgba->h));
+  } else {
+    for (int y = 0; y < rgba->h; ++y) {
+      const uint8_t* line = src + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+      pixels_.insert(pixels_.end(), line, line + row);
+    }
   }
   SDL_UnlockSurface(rgba.get());
   width_ = rgba->w;

@@ -1,6 +1,7 @@
 #include "scene/Director.h"
 
 #include "base/Clock.h"
+#include "base/FrameProfile.h"
 #include "input/EventDispatcher.h"
 #include "scene/Scene.h"
 
@@ -82,16 +83,28 @@ void Director::setNextScene() {
 }
 
 void Director::mainLoop(float dt) {
-  if (animating_) {
+  const double began = steadySeconds();
+  // A frame that stops the loop (the app going to the background) is still
+  // a frame that ran.
+  const bool ran = animating_;
+  lastWork_ = 0;
+  if (ran) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (next_) setNextScene();
     Clock::instance().advance(dt);
     ++totalFrames_;
     drawScene();
-    if (presenter_) presenter_(renderer_);
+    lastWork_ = steadySeconds() - began;
+    if (presenter_) {
+      presenter_(renderer_);
+    } else {
+      // Without a view the built draw list is the frame shown.
+      markFirstFramePresented();
+    }
   }
   AutoreleasePool::instance().drain();
+  lastFrame_ = ran ? steadySeconds() - began : 0;
   ++loops_;
   if (frameEndHook_) frameEndHook_();
 }

@@ -80,6 +80,12 @@ class Director {
   // Calls of mainLoop so far, counted also while the loop is stopped: the
   // frame number replays key their inputs on.
   [[nodiscard]] unsigned long getLoopCount() const { return loops_; }
+  // What the last frame cost on the steady clock: its update plus draw list
+  // (scheduler, actions, scene switch, draw list), and the whole mainLoop
+  // call (with presenting and the pool drain). Zero while the loop is
+  // stopped.
+  [[nodiscard]] double lastFrameWorkSeconds() const { return lastWork_; }
+  [[nodiscard]] double lastFrameSeconds() const { return lastFrame_; }
   // Called at the very end of every mainLoop call (also while the loop is
   // stopped), after the pool drain and with getLoopCount() already raised:
   // the point between two frames where the replay recorder and player look
@@ -104,6 +110,8 @@ class Director {
   bool ending_ = false;
   unsigned long totalFrames_ = 0;
   unsigned long loops_ = 0;
+  double lastWork_ = 0;
+  double lastFrame_ = 0;
   RefPtr<Scene> running_;
   RefPtr<Scene> next_;
   std::unique_ptr<Scheduler> scheduler_;

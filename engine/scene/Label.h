@@ -1,9 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "base/Math.h"
 #include "base/Ref.h"
 #include "scene/Node.h"
+
+// The font engine's font (declared here so no SDL header is needed).
+struct _TTF_Font;
 
 namespace eng {
 
@@ -15,11 +19,16 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // A line or block of TrueType text.
 //
 // The font is a TrueType file resolved through FileUtils; fonts are opened
-// once per file and size and shared by every label. The text is drawn into a
-// texture of its own (white glyphs, tinted at draw time by the text colour
-// times the node colour), which is rebuilt only when something that changes
-// the glyphs changes: text, font, size, dimensions, alignment or wrapping.
-// Colour and opacity changes never rebuild it.
+// once per file and size and shared by every label. A single line of
+// printable ASCII (counters, prices, most captions) is drawn as one quad per
+// glyph out of the glyph atlas of its font and size, one texture shared by
+// every such label, where each glyph is drawn once: a score counting up
+// draws no new pixels. Other text (several lines, other scripts, kerned
+// pairs) is drawn into a texture of its own. Either way the glyphs are
+// white, tinted at draw time by the text colour times the node colour, and
+// the layout is redone only when something that changes the glyphs
+// changes: text, font, size, dimensions, alignment or wrapping. Colour and
+// opacity changes never redo it.
 //
 // Without dimensions the content size is the text's size (every line, '\n'
 // splits lines). With a width the text wraps at spaces to fit it (a word
@@ -59,15 +68,21 @@ class Label : public Node {
   // The lines as laid out (after wrapping).
   [[nodiscard]] std::size_t getStringNumLines() const { return lines_; }
 
-  // The texture of the text now (null: nothing to draw).
+  // The texture of the text now (null: nothing to draw): the text's own, or
+  // the glyph atlas it is assembled from.
   [[nodiscard]] const Texture* getTexture() const { return texture_.get(); }
+  // Whether the text is assembled from the glyph atlas.
+  [[nodiscard]] bool drawsFromGlyphAtlas() const { return !quads_.empty(); }
 
   void draw(Renderer& renderer, const Affine& transform, const DrawState& state) override;
   [[nodiscard]] const char* typeName() const override { return "Label"; }
   void dumpFields(nlohmann::json& out) const override;
 
-  // Closes every cached font (tests; fonts reopen on demand).
+  // Closes every cached font and drops the glyph atlases (tests; fonts
+  // reopen on demand).
   static void purgeFontCache();
+  // Off: every text gets a texture of its own (tests comparing the two).
+  static void setGlyphAtlasEnabled(bool on);
 
  protected:
   friend CreateAccess;
@@ -75,7 +90,12 @@ class Label : public Node {
   ~Label() override;
 
  private:
+  struct GlyphQuad {
+    Rect local;  // node space
+    Rect uv;     // in the atlas
+  };
   void rebuild();
+  bool buildFromAtlas(::_TTF_Font* font, const std::string& line, int lineWidth, int top, int boxW, int boxH);
 
   std::string text_;
   std::string fontFile_;
@@ -87,6 +107,7 @@ class Label : public Node {
   bool wrap_ = true;
   std::size_t lines_ = 0;
   RefPtr<Texture> texture_;
+  std::vector<GlyphQuad> quads_;
   // What the texture was built from, so an unchanged setter does nothing.
   bool built_ = false;
 };

@@ -52,7 +52,7 @@ Texture* TextureCache::addImage(const std::string& path) {
   }
   RefPtr<Image> image(Image::create());
   if (!image->initWithImageData(bytes->data(), bytes->size(), full)) return nullptr;
-  return addImage(image.get(), full);
+  return addDecoded(*image, full);
 }
 
 Texture* TextureCache::addImageFromMemory(const std::string& key, const void* data, std::size_t size) {
@@ -62,7 +62,18 @@ Texture* TextureCache::addImageFromMemory(const std::string& key, const void* da
   }
   RefPtr<Image> image(Image::create());
   if (!image->initWithImageData(data, size, key)) return nullptr;
-  return addImage(image.get(), key);
+  return addDecoded(*image, key);
+}
+
+Texture* TextureCache::addDecoded(Image& image, const std::string& key) {
+  if (!usableName(key)) return nullptr;
+  const std::string k = keyOf(key);
+  // The picture was decoded for this texture alone: its pixels move in.
+  const int w = image.width(), h = image.height();
+  Texture* t = Texture::createWithRgba(w, h, image.takePixels(), k);
+  if (!t) return nullptr;
+  textures_[k] = t;
+  return t;
 }
 
 Texture* TextureCache::addImage(const Image* image, const std::string& key) {

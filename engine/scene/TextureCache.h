@@ -53,6 +53,8 @@ class TextureCache {
   [[nodiscard]] std::size_t size() const { return textures_.size(); }
 
  private:
+  // Stores an image decoded for the cache, taking its pixels.
+  Texture* addDecoded(Image& image, const std::string& key);
   TextureCache() = default;
   std::map<std::string, RefPtr<Texture>> textures_;
 };

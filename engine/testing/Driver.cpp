@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/AudioEngine.h"
+#include "base/FrameProfile.h"
 #include "base/Utf8.h"
 #include "input/EventDispatcher.h"
 #include "io/FileUtils.h"
@@ -81,6 +82,14 @@ constexpr std::size_t kMaxDumpedFileBytes = std::size_t(1) << 20;
 
 }  // namespace
 
+Driver::Driver() {
+  AudioEngine::instance().keepRequests(true);
+}
+
+Driver::~Driver() {
+  AudioEngine::instance().keepRequests(false);
+}
+
 void Driver::frames(int count) {
   for (int i = 0; i < count && !quit_; ++i) {
     if (frameRunner_) {
@@ -88,8 +97,13 @@ void Driver::frames(int count) {
     } else {
       Director::instance().mainLoop(kFrame);
     }
+    const double observed = profile_ ? steadySeconds() : 0;
     if (frameObserver_) frameObserver_();
-    if (Director::instance().isEnding()) quit_ = true;
+    Director& director = Director::instance();
+    // Frames of a stopped loop (in the background) cost nothing to measure.
+    if (profile_ && director.lastFrameSeconds() > 0)
+      profile_->add(director.lastFrameWorkSeconds(), director.lastFrameSeconds() + (steadySeconds() - observed));
+    if (director.isEnding()) quit_ = true;
   }
 }
 

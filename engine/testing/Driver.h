@@ -8,8 +8,9 @@
 #include "testing/Script.h"
 
 namespace eng {
+class FrameProfile;
 class Node;
-}
+}  // namespace eng
 
 namespace eng::testing {
 
@@ -23,6 +24,12 @@ namespace eng::testing {
 class Driver {
  public:
   static constexpr float kFrame = 1.0f / 60;
+
+  // The sounds asked for are recorded for the dumps while a driver lives.
+  Driver();
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   // Runs whole frames until `seconds` of simulated time have passed.
   void wait(float seconds);
@@ -68,6 +75,8 @@ class Driver {
   void setFrameRunner(std::function<void(float step)> runner) { frameRunner_ = std::move(runner); }
   // Called after every frame the driver runs (the runner's save trace).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+  // Measures every frame the driver runs into `profile` (null: none).
+  void setProfile(FrameProfile* profile) { profile_ = profile; }
   // A named part of the dump, produced when the dump is taken.
   void addDumpSection(const std::string& name, std::function<nlohmann::json()> producer);
 
@@ -78,6 +87,7 @@ class Driver {
   std::function<bool(const std::string&)> shooter_;
   std::function<void(float)> frameRunner_;
   std::function<void()> frameObserver_;
+  FrameProfile* profile_ = nullptr;
   std::map<std::string, std::function<nlohmann::json()>> sections_;
   bool quit_ = false;
   Failure failure_ = Failure::None;

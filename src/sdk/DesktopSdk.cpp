@@ -340,9 +340,11 @@ void DesktopSdk::pump() {
 // ---------------------------------------------------------------- calls
 
 eng::JavaValue DesktopSdk::callStatic(const eng::JavaCall& call) {
-  if (calls_.size() >= kMaxRecorded) calls_.pop_front();
-  calls_.push_back(Recorded{std::string(call.classPath), std::string(call.method),
-                            std::vector<eng::JavaValue>(call.args.begin(), call.args.end())});
+  if (keepCalls_) {
+    if (calls_.size() >= kMaxRecorded) calls_.pop_front();
+    calls_.push_back(Recorded{std::string(call.classPath), std::string(call.method),
+                              std::vector<eng::JavaValue>(call.args.begin(), call.args.end())});
+  }
   ensurePumping();
   const std::optional<eng::JavaSignature> sig = eng::parseJavaSignature(call.signature);
   const eng::JavaType result = sig ? sig->result : eng::JavaType::Void;

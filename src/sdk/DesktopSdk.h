@@ -59,7 +59,9 @@ bool applyDesktopSdkSetting(const std::string& keyValue, DesktopSdkOptions* opti
 // the phone, it never reports from inside the call that caused the report:
 // every report is delivered on the main thread from a later frame.
 //
-// Every call it receives is kept for the runner's dump ("platformCalls").
+// While a driver asks (keepCalls: the runner's scripts, tests), every call it
+// receives is kept for the runner's dump ("platformCalls"), the newest
+// kMaxRecorded of them; otherwise none is.
 // Main thread only. Install it with eng::setJavaBridge; it must outlive that.
 class DesktopSdk final : public eng::JavaBridge {
  public:
@@ -104,6 +106,11 @@ class DesktopSdk final : public eng::JavaBridge {
   // The calls received since the last take, as the dump shows them:
   // {"class", "method", "name" (the native function), "args"}.
   [[nodiscard]] nlohmann::json takeCallsJson();
+  // Keeps the calls from now on (true), or stops and forgets them (false).
+  void keepCalls(bool on) {
+    keepCalls_ = on;
+    if (!on) calls_.clear();
+  }
   // The stand-in's visible state, and the addresses opened since the last take.
   [[nodiscard]] nlohmann::json takeStateJson();
 
@@ -158,6 +165,7 @@ class DesktopSdk final : public eng::JavaBridge {
 
   DesktopSdkOptions options_;
   std::deque<Recorded> calls_;
+  bool keepCalls_ = false;
   std::vector<Pending> pending_;
   unsigned long tick_ = 0;
   eng::RefPtr<eng::Node> pump_;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "io/FileUtils.h"
+#include "platform/Application.h"
 #include "render/Rasterizer.h"
 #include "scene/Director.h"
 #include "screens/ScreenCatalog.h"
@@ -21,6 +22,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The game's stage is charcoal wherever no screen draws.
   eng::setStageClearColor({54, 54, 54, 255});
 
+  // The splash goes on screen first; the rest of the start happens behind
+  // it, within its second.
+  ScreenCatalog::install();
+  director.runWithScene(LogoScene::createScene());
+  eng::Application::instance().presentNow();
+  // A device that will not open falls back to recording sound, never to a
+  // wait in the start.
+  eng::AudioEngine::instance().init();
+
   // The resource package is read out of the writable directory; the copy
   // is complete when the call returns, and runs at every start.
   eng::FileUtils& files = eng::FileUtils::instance();
@@ -32,10 +42,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
   for (const char* path : kSearchPaths) files.addSearchPath(path);
 
   RuntimeParam::startBgMusicAtLaunch();
-
-  // Every screen of this build can be opened from the first scene on.
-  ScreenCatalog::install();
-  director.runWithScene(LogoScene::createScene());
   return true;
 }
 

@@ -100,12 +100,13 @@ class EngineFixture : public ::testing::Test {
     if (parts_.store) {
       // A new file for every SetUp: a test that runs SetUp once per case
       // must start each case from an empty store.
-      storePath_ = dir_ / (stores_++ == 0 ? std::string("settings.sqlite")
-                                          : "settings-" + std::to_string(stores_) + ".sqlite");
+      storePath_ =
+          dir_ / (stores_++ == 0 ? std::string("settings.sqlite") : "settings-" + std::to_string(stores_) + ".sqlite");
       ASSERT_TRUE(store().open(storePath_)) << storePath_;
     }
     if (parts_.audio) {
       eng::AudioEngine::instance().useRecordingBackend(true);
+      eng::AudioEngine::instance().keepRequests(true);
       (void)eng::AudioEngine::instance().takeRequests();
     }
     if (parts_.director) {
@@ -151,7 +152,7 @@ class EngineFixture : public ::testing::Test {
       bridge().clearResults();
       bridgeInstalled_ = false;
     }
-    if (parts_.audio) (void)eng::AudioEngine::instance().takeRequests();
+    if (parts_.audio) eng::AudioEngine::instance().keepRequests(false);
     if (parts_.clock) {
       eng::Clock::instance().useSystem();
       eng::Clock::instance().setSeed(std::nullopt);

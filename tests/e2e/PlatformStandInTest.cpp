@@ -108,6 +108,7 @@ class StandInFixture : public ::testing::Test {
     options.recordUrlsOnly = true;
     eng::setJavaBridge(nullptr);
     sdk_ = std::make_unique<DesktopSdk>(options);
+    sdk_->keepCalls(true);
     eng::setJavaBridge(sdk_.get());
     ASSERT_TRUE(eng::Application::instance().launch());
     driver_.wait(1.6f);
@@ -196,9 +197,9 @@ TEST_F(StandInFixture, PurchaseOutcomesByAnswerAndSwitch) {
   struct Case {
     const char* what;
     P mode;
-    int product;      // index into the product ids
-    bool tapBuy;      // with a dialog: Buy, else Cancel
-    int coins;        // credited
+    int product;              // index into the product ids
+    bool tapBuy;              // with a dialog: Buy, else Cancel
+    int coins;                // credited
     const eng::BoolKey* key;  // a key the purchase sets, or null
   } const cases[] = {
       {"1000 pack bought", P::Ask, 2, true, 1000, nullptr},

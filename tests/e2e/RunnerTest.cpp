@@ -117,6 +117,21 @@ TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
   }
 }
 
+// --profile sums up the script's frames and the start on stdout; without a
+// script there is nothing to measure.
+TEST(Runner, ProfileReportsTheFramesOfTheScript) {
+  testing_support::ScratchDir dir;
+  const RunResult r = runScript(dir, "wait 1.5\nframes 30\n", "--profile");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // 90 frames of waiting, 30 more.
+  EXPECT_NE(r.output.find("profile: 120 frames"), std::string::npos) << r.output;
+  for (const char* line : {"profile: update+draw list", "profile: frame wall time", "profile: start to first frame "})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  EXPECT_EQ(r.output.find("no frame was shown"), std::string::npos) << r.output;
+  const std::string bare = std::string(TESSARY_RUNNER) + " --headless --profile --data-dir " + shellQuote(dir / "d");
+  EXPECT_EQ(WEXITSTATUS(std::system((bare + " 2>/dev/null").c_str())), 2);
+}
+
 TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
   testing_support::ScratchDir dir;
   const std::string base = std::string(TESSARY_RUNNER) + " --headless --data-dir " + shellQuote(dir / "d");

@@ -33,7 +33,9 @@ constexpr int kRate = 22050;
 
 using testing_support::resourceDir;
 using testing_support::sourceDir;
-std::string readFile(const fs::path& path) { return testing_support::readWholeFile(path); }
+std::string readFile(const fs::path& path) {
+  return testing_support::readWholeFile(path);
+}
 
 // ---------------------------------------------------------------- sounds
 
@@ -282,9 +284,16 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"logo/Default.png", 640, 2560, Look::Splash},          {"logo/Default@2x.png", 750, 2080, Look::Splash},
-    {"logo/Default-568h@2x.png", 1242, 2436, Look::Splash}, {"logo/Default@2x~ipad.png", 2048, 2732, Look::Splash},
-    {"UIWood/Itemwood.png", 194, 226, Look::Tile},          {"UIWood/Money.png", 120, 120, Look::Coin},
+    {"logo/Default.png", 640, 2560, Look::Splash},
+    {"logo/Default@2x.png", 750, 2080, Look::Splash},
+    {"logo/Default-568h@2x.png", 1242, 2436, Look::Splash},
+    {"logo/Default@2x~ipad.png", 2048, 2732, Look::Splash},
+    {"logo/half/Default.png", 320, 1280, Look::Splash},
+    {"logo/half/Default@2x.png", 375, 1040, Look::Splash},
+    {"logo/half/Default-568h@2x.png", 621, 1218, Look::Splash},
+    {"logo/half/Default@2x~ipad.png", 1024, 1366, Look::Splash},
+    {"UIWood/Itemwood.png", 194, 226, Look::Tile},
+    {"UIWood/Money.png", 120, 120, Look::Coin},
 };
 
 class PictureTest : public ::testing::TestWithParam<PictureCase> {};

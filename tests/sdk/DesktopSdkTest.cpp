@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@ class DesktopSdkFixture : public testkit::EngineFixture {
     DesktopSdkOptions o;
     o.recordUrlsOnly = true;
     sdk_ = std::make_unique<DesktopSdk>(o);
+    sdk_->keepCalls(true);
     eng::setJavaBridge(sdk_.get());
   }
   void TearDown() override {
@@ -157,6 +157,14 @@ TEST_F(DesktopSdkFixture, EveryCallIsRecordedWithItsNativeNameAndTakenOnce) {
   // A long session keeps only the newest calls.
   for (std::size_t i = 0; i < DesktopSdk::kMaxRecorded + 5; ++i) showGameCenter();
   EXPECT_EQ(sdk_->takeCallsJson().size(), DesktopSdk::kMaxRecorded);
+
+  // Unless asked, nothing is kept: a game played in the window for hours
+  // holds no record of its calls.
+  showGameCenter();
+  sdk_->keepCalls(false);
+  EXPECT_TRUE(sdk_->takeCallsJson().empty());
+  showGameCenter();
+  EXPECT_TRUE(sdk_->takeCallsJson().empty());
 }
 
 TEST_F(DesktopSdkFixture, AnswersWithoutADisplayAndDefaultsForTheRest) {

@@ -96,6 +96,36 @@ TEST_F(ShellFixture, SplashPictureFollowsTheVisibleWidth) {
   for (const Case& c : cases) EXPECT_STREQ(LogoScene::pictureForWidth(c.width), c.picture) << c.width;
 }
 
+// The half-size copy serves a window that shows the picture at half its
+// pixels or fewer; a sharper window, a damaged figure or a missing copy get
+// the picture itself.
+class SplashFile : public testkit::GameFixture {
+ protected:
+  SplashFile() : GameFixture({.scene = false, .resources = true}) {}
+};
+
+TEST_F(SplashFile, DecodesACopySizedForTheWindow) {
+  struct Case {
+    const char* picture;
+    eng::Size size;
+    eng::Size visible;
+    float pixelsPerUnit;
+    const char* file;
+  };
+  const float phone = 960.0f / 2436, tall = 1920.0f / 2436;
+  const Case cases[] = {
+      {"logo/Default-568h@2x.png", {1242, 2436}, {1370.25f, 2436}, phone, "logo/half/Default-568h@2x.png"},
+      {"logo/Default-568h@2x.png", {1242, 2436}, {1370.25f, 2436}, tall, "logo/Default-568h@2x.png"},
+      {"logo/Default@2x~ipad.png", {2048, 2732}, {1826, 2436}, 1536.0f / 2436, "logo/half/Default@2x~ipad.png"},
+      {"logo/Default.png", {640, 2560}, {600, 2436}, 0, "logo/Default.png"},
+      {"logo/Default.png", {0, 2560}, {600, 2436}, phone, "logo/Default.png"},
+      {"logo/Nothing.png", {1242, 2436}, {1370.25f, 2436}, phone, "logo/Nothing.png"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LogoScene::fileForWindow(c.picture, c.size, c.visible, c.pixelsPerUnit), c.file)
+        << c.picture << " at " << c.pixelsPerUnit;
+}
+
 TEST_F(ShellFixture, MusicOffStaysOffThroughBackgroundAndForeground) {
   struct Case {
     bool musicOff;

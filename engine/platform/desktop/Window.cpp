@@ -6,7 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "base/FrameProfile.h"
 #include "base/Log.h"
+#include "platform/Application.h"
 #include "render/PngFile.h"
 #include "render/Rasterizer.h"
 #include "render/Renderer.h"
@@ -56,10 +58,16 @@ bool Window::open(const std::string& title, int width, int height) {
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   const Size size = pixelSize();
   Director::instance().setFrameSize(size);
+  Application::instance().setImmediatePresenter([this] {
+    Director& director = Director::instance();
+    director.drawScene();
+    present(director.renderer());
+  });
   return true;
 }
 
 void Window::close() {
+  if (renderer_) Application::instance().setImmediatePresenter(nullptr);
   // GPU copies go before the renderer, the renderer before the window.
   rasterizer_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -100,6 +108,7 @@ bool Window::present(const Renderer& list) {
   if (!renderer_) return false;
   const bool ok = draw(list);
   SDL_RenderPresent(renderer_);
+  markFirstFramePresented();
   return ok;
 }
 

@@ -51,10 +51,12 @@ class AudioEngineTest : public ::testing::Test {
     oldSink_ = eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
     eng::setLogQuiet(true);
     audio().shutdown();
+    audio().keepRequests(true);
     audio().takeRequests();
   }
   void TearDown() override {
     audio().shutdown();
+    audio().keepRequests(false);
     audio().useRecordingBackend(true);
     eng::setLogSink(oldSink_);
     eng::setLogQuiet(false);
@@ -102,6 +104,32 @@ TEST_F(AudioEngineTest, RecordingBackendRecordsEveryRequestAndTracksMusicState) 
   EXPECT_EQ(audio().takeRequests(), expected);
   EXPECT_TRUE(audio().requests().empty());
   EXPECT_TRUE(audio().takeRequests().empty());
+}
+
+// Nothing is kept unless a driver asks, and what is kept is bounded: the
+// newest requests stay, in order.
+TEST_F(AudioEngineTest, RequestsAreKeptOnlyWhenAskedAndBounded) {
+  audio().useRecordingBackend(true);
+  audio().init();
+  audio().keepRequests(false);
+  audio().playEffect("Ogg/a.ogg");
+  EXPECT_TRUE(audio().requests().empty());
+
+  audio().keepRequests(true);
+  const std::size_t total = AudioEngine::kMaxRequests * 3 + 7;
+  for (std::size_t k = 0; k < total; ++k) audio().playEffect("Ogg/" + std::to_string(k) + ".ogg");
+  const auto kept = audio().takeRequests();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LE(kept.size(), AudioEngine::kMaxRequests);
+  EXPECT_EQ(kept.back().path, "Ogg/" + std::to_string(total - 1) + ".ogg");
+  const std::size_t first = total - kept.size();
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    ASSERT_EQ(kept[k].path, "Ogg/" + std::to_string(first + k) + ".ogg") << k;
+
+  // Turning the record off forgets what it held.
+  audio().playEffect("Ogg/last.ogg");
+  audio().keepRequests(false);
+  EXPECT_TRUE(audio().requests().empty());
 }
 
 TEST_F(AudioEngineTest, EffectIdsAreDistinct) {

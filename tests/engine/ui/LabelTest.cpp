@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +11,8 @@
 #include "common/EngineFixture.h"
 #include "common/ScratchDir.h"
 #include "io/FileUtils.h"
+#include "render/Rasterizer.h"
+#include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Label.h"
 
@@ -27,9 +31,36 @@ class LabelTest : public testkit::EngineFixture {
     eng::FileUtils::instance().addSearchPath(dir_.path());
     log_.clear();
   }
+  void TearDown() override {
+    eng::Label::setGlyphAtlasEnabled(true);
+    EngineFixture::TearDown();
+  }
 };
 
-TEST_F(LabelTest, RendersTextThroughTheFontResolvedByName) {
+// A texture of its own for every text: what the atlas must look like.
+class WholeTextLabelTest : public LabelTest {
+ protected:
+  void SetUp() override {
+    LabelTest::SetUp();
+    eng::Label::setGlyphAtlasEnabled(false);
+  }
+};
+
+// The label's pixels at one target pixel per unit, on a clear target.
+std::vector<uint8_t> pixelsOf(eng::Label* l) {
+  eng::Renderer list;
+  l->draw(list, eng::Affine{}, eng::DrawState{});
+  const eng::Size s = l->getContentSize();
+  eng::RasterOptions options;
+  options.scale = 1;
+  options.useStageClearColor = false;
+  options.clearColor = {0, 0, 0, 0};
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(eng::rasterizeToRgba(list, static_cast<int>(s.width), static_cast<int>(s.height), out, options));
+  return out;
+}
+
+TEST_F(WholeTextLabelTest, RendersTextThroughTheFontResolvedByName) {
   eng::Label* l = eng::Label::createWithTTF("Score 120", "Font/Test.ttf", 60);
   ASSERT_NE(l, nullptr);
   ASSERT_NE(l->getTexture(), nullptr);
@@ -48,7 +79,7 @@ TEST_F(LabelTest, RendersTextThroughTheFontResolvedByName) {
   EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(LabelTest, TheTextureIsRebuiltOnlyWhenTheGlyphsChange) {
+TEST_F(WholeTextLabelTest, TheTextureIsRebuiltOnlyWhenTheGlyphsChange) {
   struct Case {
     const char* what;
     std::function<void(eng::Label*)> change;
@@ -89,6 +120,94 @@ TEST_F(LabelTest, TheTextureIsRebuiltOnlyWhenTheGlyphsChange) {
     c.change(l);
     EXPECT_EQ(l->getTexture() != before.get(), c.rebuilds);
   }
+}
+
+// A line assembled from the glyph atlas shows what the line drawn whole
+// shows, wherever it sits in its box; what the atlas cannot assemble
+// (several lines, other scripts) is drawn whole.
+TEST_F(LabelTest, AtlasTextLooksLikeTheWholeLine) {
+  struct Case {
+    const char* text;
+    eng::Size box;
+    eng::TextHAlignment h;
+    eng::TextVAlignment v;
+    bool fromAtlas;
+  };
+  using H = eng::TextHAlignment;
+  using V = eng::TextVAlignment;
+  const Case cases[] = {
+      {"0123456789", {}, H::LEFT, V::TOP, true},
+      {"Score 120", {}, H::LEFT, V::TOP, true},
+      {"258", {300, 120}, H::CENTER, V::CENTER, true},
+      {"1,234", {260, 90}, H::RIGHT, V::BOTTOM, true},
+      // Wider than its box: cut at both sides as the whole line is.
+      {"99999999", {120, 40}, H::CENTER, V::CENTER, true},
+      {"two\nlines", {}, H::LEFT, V::TOP, false},
+      {"caf\xc3\xa9", {}, H::LEFT, V::TOP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    eng::Label::setGlyphAtlasEnabled(false);
+    eng::Label* whole = eng::Label::createWithTTF(c.text, "Font/Test.ttf", 48, c.box, c.h, c.v);
+    eng::Label::setGlyphAtlasEnabled(true);
+    eng::Label* atlas = eng::Label::createWithTTF(c.text, "Font/Test.ttf", 48, c.box, c.h, c.v);
+    ASSERT_FALSE(whole->drawsFromGlyphAtlas());
+    EXPECT_EQ(atlas->drawsFromGlyphAtlas(), c.fromAtlas);
+    EXPECT_EQ(atlas->getContentSize(), whole->getContentSize());
+    const std::vector<uint8_t> a = pixelsOf(atlas), w = pixelsOf(whole);
+    ASSERT_EQ(a.size(), w.size());
+    ASSERT_FALSE(a.empty());
+    // The software rasteriser samples a part of a texture up to a texel
+    // off where it samples a whole one exactly, and the seams between two
+    // quads may take a pixel from both, so each pixel but a handful must lie
+    // within what the whole line shows around it: a glyph missing, another
+    // glyph or one placed further off puts hundreds outside.
+    const int width = static_cast<int>(whole->getContentSize().width);
+    const int height = static_cast<int>(whole->getContentSize().height);
+    std::size_t inked = 0, outside = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int lo = 255, hi = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, width - 1), ny = std::clamp(y + dy, 0, height - 1);
+            const int v = w[(static_cast<std::size_t>(ny) * width + nx) * 4 + 3];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        }
+        const int v = a[(static_cast<std::size_t>(y) * width + x) * 4 + 3];
+        inked += w[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0;
+        outside += v < lo || v > hi;
+      }
+    }
+    EXPECT_GT(inked, 0u);
+    EXPECT_LE(outside * 100, inked) << outside << " of " << inked << " inked pixels";
+  }
+}
+
+// A new number draws no glyph the atlas has: the counters' texts share one
+// texture, untouched while the digits are all there.
+TEST_F(LabelTest, ANewNumberDrawsOnlyTheGlyphsNotSeenBefore) {
+  eng::Label* digits = eng::Label::createWithTTF("0123456789", "Font/Test.ttf", 40);
+  eng::Label* score = eng::Label::createWithTTF("0", "Font/Test.ttf", 40);
+  ASSERT_TRUE(score->drawsFromGlyphAtlas());
+  const eng::Texture* atlas = digits->getTexture();
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(score->getTexture(), atlas);
+  for (int n = 1; n < 2000; n += 37) {
+    score->setString(std::to_string(n));
+    ASSERT_EQ(score->getTexture(), atlas) << n;
+  }
+  // A letter not seen before is added; the digits keep their places, so
+  // labels built before keep drawing from the texture they hold.
+  score->setString("x1");
+  EXPECT_NE(score->getTexture(), atlas);
+  EXPECT_EQ(digits->getTexture(), atlas);
+  eng::Label* again = eng::Label::createWithTTF("42", "Font/Test.ttf", 40);
+  EXPECT_EQ(again->getTexture(), score->getTexture());
+  // Another size is another atlas.
+  EXPECT_NE(eng::Label::createWithTTF("42", "Font/Test.ttf", 41)->getTexture(), score->getTexture());
 }
 
 TEST_F(LabelTest, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
