@@ -12,6 +12,7 @@
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
 #include "RunnerOptions.h"
+#include "Soak.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "base/FrameProfile.h"
@@ -213,6 +214,7 @@ int runHeadless(const RunnerOptions& o, const std::vector<eng::testing::ScriptSt
   driver.setFrameObserver([&trace] { trace.afterFrame(); });
   addDumpSections(driver, sdk);
   const ProfileReport profile(o, driver);
+  if (o.soak > 0) return playSoak(driver, o.soak);
   if (const int code = playScript(driver, steps)) return code;
   if (o.script.empty()) {
     // No script: run until the app ends itself.

@@ -47,6 +47,9 @@ const char* runnerUsage() {
       "                          window at real speed or --headless as fast as the CPU allows\n"
       "  --verify                with --replay: check every digest; exit 1 at the first that differs\n"
       "  --to-script OUT         with --replay: write the bundle's input as a script instead of playing\n"
+      "  --soak GAMES            play GAMES whole classic games headless through the real screens\n"
+      "                          (tray tiles onto free cells until game over, then replay) and\n"
+      "                          print the resident memory after each, summed up\n"
       "  --profile               with --script: print the frame count, the p50, p99 and max of each\n"
       "                          frame's update plus draw list and of its wall time, and the time\n"
       "                          from process start to the first frame shown\n"
@@ -131,6 +134,12 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     } else if (a == "--replay") {
       if (!value(&v) || v.empty()) return fail("--replay needs a bundle file");
       o.replay = v;
+    } else if (a == "--soak") {
+      long n = 0;
+      if (!value(&v) || !parseInt(v, 1, 1000000, &n)) return fail("--soak needs a number of games from 1 to 1000000");
+      o.soak = static_cast<int>(n);
+      o.headless = true;
+      o.start = "classic";
     } else if (a == "--profile") {
       o.profile = true;
     } else if (a == "--verify") {
@@ -159,6 +168,8 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         return fail(std::string("--replay takes its start from the bundle and its input from nobody: drop ") + name);
     if (o.verify && !o.toScript.empty()) return fail("--to-script writes a script without playing: drop --verify");
   }
+  if (o.soak > 0 && (!o.script.empty() || !o.gallery.empty() || !o.record.empty() || !o.replay.empty()))
+    return fail("--soak plays by itself: drop --script, --gallery, --record and --replay");
   if (o.profile && (o.script.empty() || !o.gallery.empty()))
     return fail("--profile measures a script's run: it needs --script FILE (and no --gallery)");
   if (!o.record.empty() && !o.gallery.empty()) return fail("--gallery plays nothing to record: drop --record");

@@ -38,6 +38,9 @@ struct RunnerOptions {
   bool verify = false;
   // --profile: the script's frames are measured and summed up at its end.
   bool profile = false;
+  // --soak GAMES: whole classic games played by the runner itself (headless),
+  // with the memory after each; 0: none.
+  int soak = 0;
   std::string toScript;
 };
 

@@ -2,7 +2,8 @@
 # Bootstraps the machine, builds everything under the sanitizers and runs
 # every test, builds the release preset with warnings as errors (nothing is
 # run there: it catches what only the optimiser warns about), then the
-# storage fault runs, then each fuzz target for a short bounded time.
+# storage fault runs, a short soak of whole games, then each fuzz target for
+# a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -23,6 +24,10 @@ ctest --preset asan -j "$jobs" --timeout 300 -LE bench
 
 # Full disk, read-only folder, pipes and huge files in the game's way.
 scripts/faults.sh
+
+# Whole classic games in one process: no leak, no sanitizer error (the long
+# run with its memory goal is scripts/soak.sh 1000).
+scripts/soak.sh --bounded
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh --bounded

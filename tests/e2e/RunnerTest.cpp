@@ -28,7 +28,9 @@ RunResult runScript(const testing_support::ScratchDir& dir, const std::string& s
   return testing_support::runScript(TESSARY_RUNNER, dir, script, "--seed 7 " + extra);
 }
 
-nlohmann::json readJson(const std::string& path) { return readJsonFile(path); }
+nlohmann::json readJson(const std::string& path) {
+  return readJsonFile(path);
+}
 
 bool hasClass(const nlohmann::json& node, const std::string& cls) {
   return testing_support::findDumpedNode(node, cls) != nullptr;
@@ -100,8 +102,12 @@ TEST(Runner, BadScriptLinesStopWithTheirLineNumber) {
     const char* message;
   };
   const Case cases[] = {
-      {"wait 1\njump 3\n", "line 2"}, {"wait\n", "line 1"},    {"# fine\n\ntap 10 abc\n", "line 3"},
-      {"drag 1 2 3\n", "line 1"},     {"wait -1\n", "line 1"}, {"key home\n", "line 1"},
+      {"wait 1\njump 3\n", "line 2"},
+      {"wait\n", "line 1"},
+      {"# fine\n\ntap 10 abc\n", "line 3"},
+      {"drag 1 2 3\n", "line 1"},
+      {"wait -1\n", "line 1"},
+      {"key home\n", "line 1"},
       {"shot\n", "line 1"},
       // A duration that once wrapped to a negative frame count and did
       // nothing, and one that ran for hours.
@@ -132,10 +138,29 @@ TEST(Runner, ProfileReportsTheFramesOfTheScript) {
   EXPECT_EQ(WEXITSTATUS(std::system((bare + " 2>/dev/null").c_str())), 2);
 }
 
+// --soak plays whole games by itself: the game over, the replay, the next
+// game, and sums up the memory after each.
+TEST(Runner, SoakPlaysWholeGamesThroughTheReplay) {
+  testing_support::ScratchDir dir;
+  const std::string runner = std::string(TESSARY_RUNNER) + " --data-dir " + shellQuote(dir / "d") +
+                             " --seed 3 --sdk consent=skip --sdk video=none --set clickRate=true";
+  const std::string out = dir / "out.txt";
+  const int rc = std::system((runner + " --soak 2 >" + shellQuote(out) + " 2>/dev/null").c_str());
+  ASSERT_EQ(WEXITSTATUS(rc), 0);
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("soak: 2 games, "), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("soak: RSS p99/p50 after the first 0 games: "), std::string::npos) << text.str();
+  for (const char* bad : {"--soak 0", "--soak many", "--soak 2 --script x.txt", "--soak 2 --record x.jsonl"})
+    EXPECT_EQ(WEXITSTATUS(std::system((runner + " " + bad + " >/dev/null 2>&1").c_str())), 2) << bad;
+}
+
 TEST(Runner, UnreadableScriptAndBadOptionsExitTwo) {
   testing_support::ScratchDir dir;
   const std::string base = std::string(TESSARY_RUNNER) + " --headless --data-dir " + shellQuote(dir / "d");
-  EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + shellQuote(dir / "missing.txt") + " 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --script " + shellQuote(dir / "missing.txt") + " 2>/dev/null").c_str())),
+            2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --clock yesterday 2>/dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " --set money=lots 2>/dev/null").c_str())), 2);
   for (const char* sdk : {"video=maybe", "nokey", "bogus=1", "ad-seconds=-1", "purchase="}) {

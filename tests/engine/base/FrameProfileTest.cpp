@@ -1,9 +1,9 @@
-#include "base/FrameProfile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "base/FrameProfile.h"
 
 namespace {
 
@@ -20,11 +20,7 @@ TEST(FrameProfile, PercentilesAreNearestRanks) {
   thousand[17] = 50;  // one slow frame in a thousand stays out of the p99
   thousand[900] = 60;
   const Case cases[] = {
-      {{}, 0, 0, 0},
-      {{3}, 3, 3, 3},
-      {{4, 1, 3, 2}, 2, 4, 4},
-      {hundred, 50, 99, 100},
-      {thousand, 1, 1, 60},
+      {{}, 0, 0, 0}, {{3}, 3, 3, 3}, {{4, 1, 3, 2}, 2, 4, 4}, {hundred, 50, 99, 100}, {thousand, 1, 1, 60},
   };
   for (const Case& c : cases) {
     const eng::DurationSummary s = eng::summarize(c.samples);
