@@ -92,6 +92,22 @@ void startAudio(bool headless) {
   eng::AudioEngine::instance().useRecordingBackend(headless);
 }
 
+// The sound record asked for while it lives.
+class KeptRecords {
+ public:
+  explicit KeptRecords(bool on) : on_(on) {
+    if (on_) eng::AudioEngine::instance().keepRequests(true);
+  }
+  ~KeptRecords() {
+    if (on_) eng::AudioEngine::instance().keepRequests(false);
+  }
+  KeptRecords(const KeptRecords&) = delete;
+  KeptRecords& operator=(const KeptRecords&) = delete;
+
+ private:
+  bool on_;
+};
+
 // Everything a run set up, given back in order.
 void tearDown() {
   eng::Director::instance().reset();
@@ -166,7 +182,6 @@ class SaveTrace {
 
 // The runner's own sections of a script's dumps.
 void addDumpSections(eng::testing::Driver& driver, DesktopSdk& sdk) {
-  sdk.keepCalls(true);
   driver.addDumpSection("runtime", dumpRuntimeParam);
   // The calls the game made to the platform since the last dump, and what
   // the platform's stand-in shows.
@@ -465,6 +480,12 @@ int runTessary(const std::vector<std::string>& args) {
   sdkOptions.recordUrlsOnly = o.headless || !o.script.empty() || !o.gallery.empty();
   DesktopSdk sdk(sdkOptions);
   eng::setJavaBridge(&sdk);
+  // A driven run (headless, or a script in the window) keeps the sounds and
+  // platform calls for its dumps from the launch on; a person's game in the
+  // window keeps none.
+  const bool driven = o.headless || !o.script.empty();
+  sdk.keepCalls(driven);
+  const KeptRecords kept(driven);
 
   std::unique_ptr<ReplayRecorder> recorder;
   if (recording) {
