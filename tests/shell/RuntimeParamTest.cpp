@@ -33,9 +33,13 @@ class RuntimeParamTest : public ::testing::Test {
     SettingsStore::instance().open(dir_ / "settings.sqlite");
     AudioEngine::instance().useRecordingBackend(true);
     AudioEngine::instance().init();
+    AudioEngine::instance().keepRequests(true);
     AudioEngine::instance().takeRequests();
   }
-  void TearDown() override { SettingsStore::instance().close(); }
+  void TearDown() override {
+    AudioEngine::instance().keepRequests(false);
+    SettingsStore::instance().close();
+  }
   static SettingsStore& store() { return SettingsStore::instance(); }
   static std::vector<AudioEngine::Request> sounds() { return AudioEngine::instance().takeRequests(); }
 

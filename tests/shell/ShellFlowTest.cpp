@@ -116,7 +116,8 @@ TEST_F(SplashFile, DecodesACopySizedForTheWindow) {
   const Case cases[] = {
       {"logo/Default-568h@2x.png", {1242, 2436}, {1370.25f, 2436}, phone, "logo/half/Default-568h@2x.png"},
       {"logo/Default-568h@2x.png", {1242, 2436}, {1370.25f, 2436}, tall, "logo/Default-568h@2x.png"},
-      {"logo/Default@2x~ipad.png", {2048, 2732}, {1826, 2436}, 1536.0f / 2436, "logo/half/Default@2x~ipad.png"},
+      {"logo/Default@2x~ipad.png", {2048, 2732}, {1826, 2436}, 1200.0f / 2436, "logo/half/Default@2x~ipad.png"},
+      {"logo/Default@2x~ipad.png", {2048, 2732}, {1826, 2436}, 1536.0f / 2436, "logo/Default@2x~ipad.png"},
       {"logo/Default.png", {640, 2560}, {600, 2436}, 0, "logo/Default.png"},
       {"logo/Default.png", {0, 2560}, {600, 2436}, phone, "logo/Default.png"},
       {"logo/Nothing.png", {1242, 2436}, {1370.25f, 2436}, phone, "logo/Nothing.png"},
