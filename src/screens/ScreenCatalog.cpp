@@ -19,6 +19,9 @@
 #include "shell/RuntimeParam.h"
 #include "store/CoinGift1Layer.h"
 #include "store/CoinGift2Layer.h"
+#include "store/LockLayer.h"
+#include "store/storeLayer.h"
+#include "store/waitAdLayer.h"
 
 namespace {
 
@@ -77,6 +80,9 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::BeforeGameOver, [](const OpenArgs&, eng::Node*) { return beforeGameOverOrOn(); });
   registry.install(ScreenId::GameOver, [](const OpenArgs&, eng::Node*) { return gameOverOrHome(); });
   registry.install(ScreenId::RatePrompt, plain<RateLayer>());
+  registry.install(ScreenId::Store, plain<storeLayer>());
+  registry.install(ScreenId::ModeLock, plain<LockLayer>());
+  registry.install(ScreenId::WaitingOverlay, plain<waitAdLayer>());
 }
 
 std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
@@ -99,6 +105,9 @@ std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
       {ScreenId::BeforeGameOver, beforeOverLayer::kLayout},
       {ScreenId::GameOver, overLayer::kLayout},
       {ScreenId::RatePrompt, RateLayer::kLayout},
+      {ScreenId::Store, storeLayer::kLayout},
+      {ScreenId::ModeLock, LockLayer::kLayout},
+      {ScreenId::WaitingOverlay, waitAdLayer::kLayout},
   };
   return tables;
 }

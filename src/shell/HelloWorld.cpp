@@ -88,7 +88,14 @@ void HelloWorld::updateCheckMeiriLibao(float) {
   rp->libao_meiri();
 }
 
+void HelloWorld::checkWaitAdLayer() {
+  const RuntimeParam* rp = RuntimeParam::getInstance();
+  if (!rp->waitingForAd || rp->waitAdOpen || rp->tutorialOpen || rp->dailyOpen) return;
+  ScreenRegistry::instance().open(ScreenId::WaitingOverlay);
+}
+
 void HelloWorld::update(float) {
+  checkWaitAdLayer();
   RuntimeParam* rp = RuntimeParam::getInstance();
   MySdkTool* sdk = MySdkTool::getMySdkTool();
   if (!bannerRemoved_ && eng::SettingsStore::instance().getBool(kKeyNoADS)) {
