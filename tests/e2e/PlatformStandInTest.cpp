@@ -302,7 +302,10 @@ TEST_F(StandInFixture, RewardedVideoWatchedToTheEndOrSkipped) {
     auto* countdown = dynamic_cast<eng::Label*>(findByName(ad, "txt_countdown"));
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->getString(), "1");
-    EXPECT_TRUE(rp->waitingForAd) << "no report while the video plays";
+    // The waiting cover has come and gone (and ended the request); the
+    // report itself waits for the video's end.
+    EXPECT_FALSE(rp->storeVideoRewardPending) << "no report while the video plays";
+    EXPECT_EQ(money(), 0);
 
     if (c.skip) {
       driver_.tap(centreOf(ad->skipControl()).x, centreOf(ad->skipControl()).y);

@@ -154,8 +154,8 @@ TEST_F(CoinGiftScreenTest, ClosingFliesTheCoinsAndShowsAnInterstitialOnlyWithout
   struct Case {
     bool noAds, watched, interstitial;
   };
-  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
-                       Case{true, true, false}}) {
+  for (const Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false}}) {
     SCOPED_TRACE(std::string("NoADS ") + (c.noAds ? "yes" : "no") + ", video " + (c.watched ? "yes" : "no"));
     TearDown();
     SetUp();
@@ -252,6 +252,13 @@ TEST_F(TimedGiftFlowTest, AVideoThatEndsAfterTheScreenWentIsPaidByTheMainScene) 
   auto* g = static_cast<coinsLayer*>(byType("coinsLayer"));
   ASSERT_NE(g, nullptr);
   tap(doubleButton(g));
+  // The back key does nothing under the waiting cover, which goes after a
+  // second; the video plays on.
+  driver_.keyBack();
+  runFrames(2);
+  EXPECT_EQ(count("coinsLayer"), 1);
+  driver_.wait(1.0f);
+  EXPECT_EQ(count("waitAdLayer"), 0);
   driver_.keyBack();
   runFrames(2);
   EXPECT_EQ(count("coinsLayer"), 0);

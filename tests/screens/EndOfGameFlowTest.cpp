@@ -94,7 +94,8 @@ TEST_F(EndOfGameFlowTest, TwoGamesInOneProcessEachPayTheirOwnCoins) {
   driver_.wait(0.5f);
   pressNamed("btn_CoinsAgree");
   finishRewardADCallBack("");
-  driver_.wait(0.6f);
+  // The waiting cover the request brought up takes touches for a second.
+  driver_.wait(1.1f);
   pressNamed("btn_CoinsOk");
   EXPECT_EQ(money(), 1000 + 114);
   driver_.wait(4.0f);
