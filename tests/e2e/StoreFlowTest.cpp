@@ -49,20 +49,26 @@ class StoreFlow : public ::testing::Test {
 };
 
 TEST_F(StoreFlow, APackBoughtInTheDialogIsPaidOnceAndKeptAcrossARestart) {
-  // The report comes a frame after the answer; the run ends two frames
-  // after that, with the coins still flying.
-  RunResult r = run(std::string(kAtHome) + "tap btn_store\nwait 1\n" + dump("store") + "tap Button_3\nwait 0.2\n" +
-                        dump("dialog") + "tap btn_ok\nframes 2\n" + dump("reported"),
-                    "--set money=40");
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const json store = read("store"), dialog = read("dialog"), reported = read("reported");
+  // The report comes a frame after the answer. Just after it, with the
+  // coins still flying, the app is killed outright (no quit, no flush).
+  dir_.put("script.txt", std::string(kAtHome) + "tap btn_store\nwait 1\n" + dump("store") + "tap Button_3\nwait 0.2\n" +
+                             dump("dialog") + "tap btn_ok\nframes 2\n" + dump("reported") + "wait 600\nquit\n");
+  const std::string reported = dir_ / "reported.json";
+  RunResult r =
+      testing_support::runCommand("( " + std::string(TESSARY_RUNNER) + " --headless --data-dir " +
+                                  testing_support::shellQuote(dir_ / "data") + " --clock '" + kClock + "' " + kOptions +
+                                  " --set money=40 --script " + testing_support::shellQuote(dir_ / "script.txt") +
+                                  " & p=$!; for i in $(seq 1 1200); do [ -s " + testing_support::shellQuote(reported) +
+                                  " ] && break; sleep 0.05; done; sleep 0.3; kill -9 $p; wait $p; echo killed $? )");
+  ASSERT_NE(r.output.find("killed 137"), std::string::npos) << r.output;
+  const json store = read("store"), dialog = read("dialog"), report = read("reported");
   ASSERT_NE(node(store, "storeLayer"), nullptr) << r.output;
   EXPECT_TRUE(store["runtime"]["storeOpen"].get<bool>());
   EXPECT_GE(calls(store, "gAPIN"), 1) << "prices asked when the store opens";
   EXPECT_EQ(calls(dialog, "QZpae"), 1);
   EXPECT_NE(node(dialog, "", "platformPurchase"), nullptr);
   EXPECT_EQ(money(dialog), 40) << "asking pays nothing";
-  EXPECT_EQ(money(reported), 1040);
+  EXPECT_EQ(money(report), 1040);
 
   // Started again: the coins are there, and nothing pays them again.
   r = run(std::string(kAtHome) + dump("restarted") + "tap btn_store\nwait 2\n" + dump("store-again"));
@@ -123,6 +129,13 @@ TEST_F(StoreFlow, TheSecondModeUnlocksWithTheCoinsAndOpensTheStoreWithout) {
   EXPECT_EQ(money(unlocked), 500);
   EXPECT_TRUE(unlocked["settings"].value("single_unlock", false));
   EXPECT_EQ(node(unlocked, "LockLayer"), nullptr);
+  // From then on the same button starts the mode.
+  r = run(std::string(kAtHome) + "tap btn_play_single\nwait 1.5\n" + dump("second-mode"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json second = read("second-mode");
+  EXPECT_NE(node(second, "gameLayer_single"), nullptr);
+  EXPECT_EQ(node(second, "LockLayer"), nullptr);
+  EXPECT_EQ(money(second), 500);
 
   r = run(std::string(kAtHome) + "tap btn_play_single\nwait 1\ntap btn_leaderboard\nwait 1\n" + dump("short"),
           "--set money=1999 --set single_unlock=false");
