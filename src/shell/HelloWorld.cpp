@@ -89,9 +89,11 @@ void HelloWorld::updateCheckMeiriLibao(float) {
 }
 
 void HelloWorld::checkWaitAdLayer() {
-  const RuntimeParam* rp = RuntimeParam::getInstance();
-  if (!rp->waitingForAd || rp->waitAdOpen || rp->tutorialOpen || rp->dailyOpen) return;
-  ScreenRegistry::instance().open(ScreenId::WaitingOverlay);
+  RuntimeParam* params = RuntimeParam::getInstance();
+  if (!params->waitingForAd || params->waitAdOpen || params->tutorialOpen || params->dailyOpen) return;
+  // A cover that cannot be shown ends the request as its going would, so
+  // it is not tried (and logged) again every frame.
+  if (!ScreenRegistry::instance().open(ScreenId::WaitingOverlay)) params->waitingForAd = false;
 }
 
 void HelloWorld::update(float) {

@@ -20,7 +20,8 @@ class HelloWorld : public eng::Layer {
   void update(float dt) override;
   // First thing each frame: an ad was asked for, so the waiting cover goes
   // over everything for a second; never over the daily reward or the
-  // tutorial, and one cover at a time.
+  // tutorial, and one cover at a time. A request whose cover cannot be
+  // built ends there.
   static void checkWaitAdLayer();
   // Every 0.5 s: the timed coin gift check, skipped while the waiting
   // overlay is open.

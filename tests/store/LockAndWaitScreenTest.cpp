@@ -250,4 +250,15 @@ TEST_F(WaitCoverTest, GoesEarlyWhenItsFlagIsClearedAndAlwaysEndsTheRequest) {
   EXPECT_EQ(count("waitAdLayer"), 0);
 }
 
+TEST_F(WaitCoverTest, ARequestWhoseCoverCannotBeBuiltEndsThere) {
+  OpenedScreens opened;
+  opened.leaveOut(ScreenId::WaitingOverlay);
+  rp()->waitingForAd = true;
+  runFrames(1);
+  EXPECT_FALSE(rp()->waitingForAd);
+  const std::size_t lines = log_.size();
+  runFrames(5);
+  EXPECT_EQ(log_.size(), lines) << "not tried again every frame";
+}
+
 }  // namespace
