@@ -138,8 +138,9 @@ void saveRecordingSoFar(ReplayRecorder& recorder) {
 }
 
 // The crash test's reference: after every frame in which something was
-// saved, the classic board file and the score key as they stand, one JSON
-// line each, appended to the file TESSARY_SAVE_TRACE names. Only in builds
+// saved, the classic board file and the score key as they stand, with the
+// number of save steps passed so far, one JSON line each, appended to the
+// file TESSARY_SAVE_TRACE names. Only in builds
 // with the crash test's kill switch (see base/SaveBoundary.h).
 class SaveTrace {
  public:
@@ -170,6 +171,7 @@ class SaveTrace {
     eng::SettingsStore& store = eng::SettingsStore::instance();
     nlohmann::json line = {
         {"frame", frame},
+        {"steps", eng::saveBoundaryCount()},
         {"board", board.ok() ? nlohmann::json(board.data) : nlohmann::json()},
         {"score", store.has(kKeyScore) ? nlohmann::json(store.getInt(kKeyScore)) : nlohmann::json()}};
     std::fprintf(out_, "%s\n", eng::dumpJson(line).c_str());

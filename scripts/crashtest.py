@@ -16,15 +16,19 @@ release builds), or after a random time. After each kill:
   * "data.txt" is absent or a valid saved board;
   * the settings store passes SQLite's integrity check and every key reads
     as a typed value;
-  * the board on disk and the "score" key form a pair the uninterrupted run
-    saved (or the pair of S0);
-  * the game starts again on the folder and takes a move, no temporary file
-    is left, nothing is set aside as damaged, and the store is still whole.
+  * the board on disk and its score form a pair the uninterrupted run saved
+    (or the pair of S0): the score is the one the store ties to the board's
+    digest, as the game reads it (see board/SavedGame.h), and no board means
+    score 0; the board on disk is never a full one, which could not go on;
+  * the game starts again on the folder with that board and that score and
+    takes a move, no temporary file is left, nothing is set aside as
+    damaged, and the store is still whole.
 
 Exit 0 when every check held; 1 with each failure named.
 """
 
 import argparse
+import concurrent.futures
 import glob
 import json
 import os
@@ -34,6 +38,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 CLOCK = "2026-12-23 10:00:00"
@@ -85,6 +90,13 @@ def walk(node, found):
         found.append(node)
     for child in node.get("children", []):
         walk(child, found)
+
+
+def walk_class(node, cls, found):
+    if node.get("class") == cls:
+        found.append(node)
+    for child in node.get("children", []):
+        walk_class(child, cls, found)
 
 
 class Layout:
@@ -203,6 +215,39 @@ def read_store(data, work):
         shutil.rmtree(copy, ignore_errors=True)
 
 
+def digest(text):
+    """The game's digest of a board file: 32-bit FNV-1a as a signed int,
+    never 0 (which stands for no board)."""
+    h = 2166136261
+    for b in text.encode("utf-8", "surrogateescape"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    if h == 0:
+        h = 1
+    return h - (1 << 32) if h >= (1 << 31) else h
+
+
+def saved_pair(board, values):
+    """(board, score, problem): the board on disk with the score the game
+    starts it with."""
+    if not board:
+        return None, 0, None
+    d = digest(board)
+    if "score_boardDigest" not in values:
+        return board, values.get("score", 0), None
+    if d == values["score_boardDigest"]:
+        return board, values.get("score", 0), None
+    if "score_previousBoardDigest" in values and d == values["score_previousBoardDigest"]:
+        return board, values.get("score_previous", 0), None
+    return board, values.get("score", 0), "the board on disk matches neither digest of the store"
+
+
+def full_board(text):
+    try:
+        return text is not None and sum(1 for r in json.loads(text) if r.get("id", 1000) < 1000) >= 19
+    except (ValueError, TypeError, AttributeError):
+        return False
+
+
 def leftovers(data):
     names = os.listdir(data)
     temps = [n for n in names if ".tmp" in n]
@@ -229,6 +274,7 @@ class Crashtest:
         self.work = tempfile.mkdtemp(prefix="tessary-crash-")
         self.data = os.path.join(self.work, "data")
         self.rng = random.Random(args.seed)
+        self.lock = threading.Lock()
         self.failures = []
         self.kills = 0
         self.boundary_kills = 0
@@ -237,10 +283,9 @@ class Crashtest:
         self.steps_seen = set()
 
     def fail(self, what):
-        self.failures.append(what)
-        print("crashtest: FAIL: " + what, flush=True)
-        if len(self.failures) >= self.args.max_failures:
-            self.finish()
+        with self.lock:
+            self.failures.append(what)
+            print("crashtest: FAIL: " + what, flush=True)
 
     def reference(self, script, seed):
         ref = os.path.join(self.work, "ref")
@@ -262,42 +307,45 @@ class Crashtest:
                     if "boundaries" in entry:
                         boundaries = entry["boundaries"]
                     else:
-                        pairs.add((entry["board"], entry["score"]))
+                        board = entry["board"] or None
+                        pairs.add((board, entry["score"] or 0 if board else 0))
         if boundaries == 0:
             sys.exit("crashtest: the runner passed no save step; is it built with its kill switch "
                      "(a build that is not a release build)?")
         shutil.rmtree(ref, ignore_errors=True)
         return pairs, boundaries, seconds
 
-    def restore(self, snapshot):
-        shutil.rmtree(self.data, ignore_errors=True)
-        shutil.copytree(snapshot, self.data, symlinks=True)
-
-    def check_after_kill(self, label, pairs, start_pair):
-        board = read_board(self.data)
+    def check_after_kill(self, label, data, side, pairs, start_pair):
+        """The pair the restart must start with, or None after a failure."""
+        board = read_board(data)
         problem = board_problem(board)
         if problem:
             self.fail("%s: %s" % (label, problem))
-        problem, values = read_store(self.data, self.work)
+        if full_board(board):
+            self.fail("%s: a full board is on disk: %s" % (label, board[:160]))
+        problem, values = read_store(data, side)
         if problem:
             self.fail("%s: %s" % (label, problem))
-            return
-        pair = (board, values.get("score"))
+            return None
+        board, score, problem = saved_pair(board, values)
+        if problem:
+            self.fail("%s: %s (board %s)" % (label, problem, board[:160]))
+        pair = (board, score)
         if pair not in pairs and pair != start_pair:
             self.fail("%s: the board on disk and score %r were never saved together by the uninterrupted "
                       "run (board %s)" % (label, pair[1], (board or "absent")[:160]))
+        return pair
 
-    def restart_and_move(self, label, layout, seed):
-        """Starts the game on the folder and plays a move; it must take it."""
-        before = read_board(self.data)
-        cells = free_cells(layout, before)[:3] or sorted(layout.cells)[:3]
-        d1 = os.path.join(self.work, "restart1.json")
-        d2 = os.path.join(self.work, "restart2.json")
-        script = "wait 2\ndump %s\n" % d1
-        for n, cell in enumerate(cells):
-            script += layout.drag(1 + n % 2, cell) + "wait 1.2\n"
-        script += "dump %s\nquit\n" % d2
-        rc, out, _ = run(self.runner, self.data, script, self.work, seed)
+    def restart_and_move(self, label, layout, seed, pair, data, side):
+        """Starts the game on the folder and plays a move; it must take it.
+        With a board on disk, the game must start with it and its score."""
+        before = read_board(data)
+        cell = (free_cells(layout, before) or sorted(layout.cells))[0]
+        d1 = os.path.join(side, "restart1.json")
+        d2 = os.path.join(side, "restart2.json")
+        # Every drop changes the tray, so a move taken always changes the file.
+        script = "wait 1.8\ndump %s\n%swait 1.0\ndump %s\nquit\n" % (d1, layout.drag(1, cell), d2)
+        rc, out, _ = run(self.runner, data, script, side, seed)
         if rc != 0:
             self.fail("%s: the restart exited with %d:\n%s" % (label, rc, out[-2000:]))
             return
@@ -309,36 +357,68 @@ class Crashtest:
         except (OSError, ValueError) as e:
             self.fail("%s: the restart wrote no dump: %s" % (label, e))
             return
+        if pair and pair[0] is not None:
+            games = []
+            walk_class(first["scene"], "gameLayer", games)
+            started = games[0]["game"]["score"] if games else None
+            if first["files"].get("data.txt") != pair[0] or started != pair[1]:
+                self.fail("%s: the restart started with score %r and board %s, not with the pair on disk "
+                          "(score %r)" % (label, started, str(first["files"].get("data.txt"))[:160], pair[1]))
         if first["files"].get("data.txt") == second["files"].get("data.txt"):
             self.fail("%s: the restarted game took no move (board %s)" %
                       (label, str(first["files"].get("data.txt"))[:160]))
-        temps, damaged = leftovers(self.data)
+        temps, damaged = leftovers(data)
         if temps:
             self.fail("%s: temporary files left after the restart: %s" % (label, temps))
         if damaged:
             self.fail("%s: files set aside as damaged after the kill: %s" % (label, damaged))
             for name in damaged:
-                path = os.path.join(self.data, name)
+                path = os.path.join(data, name)
                 if os.path.isdir(path):
                     shutil.rmtree(path)
                 else:
                     os.unlink(path)
-        problem, _ = read_store(self.data, self.work)
+        problem, _ = read_store(data, side)
         if problem:
             self.fail("%s: after the restart: %s" % (label, problem))
+
+    def one_kill(self, plan, snapshot, script, seed, pairs, start_pair, layout):
+        """One kill from the round's start state, in a folder of its own."""
+        index, label, step, after = plan
+        data = os.path.join(self.work, "kill-%d" % index, "data")
+        side = os.path.join(self.work, "kill-%d" % index, "side")
+        shutil.rmtree(os.path.dirname(data), ignore_errors=True)
+        os.makedirs(side)
+        shutil.copytree(snapshot, data, symlinks=True)
+        if step is not None:
+            rc, out, _ = run(self.runner, data, script, side, seed, env={"TESSARY_KILL_AT": str(step)})
+            for line in out.splitlines():
+                if line.startswith("tessary: killed at save boundary: "):
+                    with self.lock:
+                        self.steps_seen.add(line.split(": ", 2)[2])
+            if rc != -9:
+                self.fail("%s: the runner was not killed (exit %d)" % (label, rc))
+        else:
+            run(self.runner, data, script, side, seed, kill_after=after)
+        pair = self.check_after_kill(label, data, side, pairs, start_pair)
+        self.restart_and_move(label, layout, seed, pair, data, side)
+        if self.args.verbose:
+            print("crashtest: " + label + " checked", flush=True)
+        return data
 
     def play(self):
         layout = Layout(self.runner, self.work, self.args.seed)
         os.makedirs(self.data, exist_ok=True)
         total = self.args.kills
         snapshot = os.path.join(self.work, "s0")
-        while self.kills < total:
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=self.args.jobs)
+        while self.kills < total and len(self.failures) < self.args.max_failures:
             self.rounds += 1
             seed = self.rng.randrange(1, 1 << 30)
             script = round_script(layout, self.rng, self.args.moves)
             shutil.rmtree(snapshot, ignore_errors=True)
             shutil.copytree(self.data, snapshot, symlinks=True)
-            start_pair = (read_board(snapshot), read_store(snapshot, self.work)[1].get("score"))
+            start_pair = saved_pair(read_board(snapshot), read_store(snapshot, self.work)[1])[:2]
             pairs, boundaries, seconds = self.reference(script, seed)
             # Half the kills at save steps, half at random moments of the run.
             # A round with the budget for it kills at every one of its save
@@ -352,32 +432,28 @@ class Crashtest:
             else:
                 offset = self.rng.randrange(boundaries)
                 steps = [1 + (offset + i * boundaries // at_steps) % boundaries for i in range(at_steps)]
+            plans = []
             for k in range(this_round):
-                self.restore(snapshot)
                 if k % 2 == 0 and k // 2 < len(steps):
                     step = steps[k // 2]
-                    label = "round %d, kill at save step %d of %d" % (self.rounds, step, boundaries)
-                    rc, out, _ = run(self.runner, self.data, script, self.work, seed,
-                                     env={"TESSARY_KILL_AT": str(step)})
+                    plans.append((k, "round %d, kill at save step %d of %d" % (self.rounds, step, boundaries),
+                                  step, None))
                     self.boundary_kills += 1
-                    for line in out.splitlines():
-                        if line.startswith("tessary: killed at save boundary: "):
-                            self.steps_seen.add(line.split(": ", 2)[2])
-                    if rc != -9:
-                        self.fail("%s: the runner was not killed (exit %d)" % (label, rc))
                 else:
                     after = self.rng.uniform(0.2, max(0.3, seconds))
-                    label = "round %d, kill after %.2f s" % (self.rounds, after)
+                    plans.append((k, "round %d, kill after %.2f s" % (self.rounds, after), None, after))
                     self.random_kills += 1
-                    run(self.runner, self.data, script, self.work, seed, kill_after=after)
-                self.kills += 1
-                self.check_after_kill(label, pairs, start_pair)
-                self.restart_and_move(label, layout, seed)
-                if self.args.verbose:
-                    print("crashtest: " + label + " checked", flush=True)
+            folders = list(pool.map(
+                lambda plan: self.one_kill(plan, snapshot, script, seed, pairs, start_pair, layout), plans))
+            self.kills += this_round
             # The next round goes on from what the last restart left.
+            shutil.rmtree(self.data, ignore_errors=True)
+            shutil.copytree(folders[-1], self.data, symlinks=True)
+            for folder in folders:
+                shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
             print("crashtest: round %d: %d kills (%d save steps in the script); %d of %d done" %
                   (self.rounds, this_round, boundaries, self.kills, total), flush=True)
+        pool.shutdown()
         self.finish()
 
     def finish(self):
@@ -401,7 +477,10 @@ def main():
     parser.add_argument("--moves", type=int, default=14, help="moves in each round's script")
     parser.add_argument("--per-round", type=int, default=0,
                         help="kills from one start state (default: twice the round's save steps)")
-    parser.add_argument("--max-failures", type=int, default=20)
+    parser.add_argument("--max-failures", type=int, default=20,
+                        help="stop after the round in which this many checks failed")
+    parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)),
+                        help="kills checked at the same time (default: half the cores, at most 4)")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     if args.kills < 1:

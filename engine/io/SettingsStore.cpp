@@ -345,10 +345,10 @@ bool SettingsStore::open(const std::string& filePath) {
     salvageInto(filePath, &salvaged, &lost);
     std::string aside;
     if (moveAside(filePath, &aside)) {
-      logf("SettingsStore: %s is damaged (%s); moved it to %s and started a new store", filePath.c_str(),
-           error.c_str(), aside.c_str());
-      logf("SettingsStore: salvaged %zu key(s) from the damaged store; %lld key(s) could not be read",
-           salvaged.size(), lost);
+      logf("SettingsStore: %s is damaged (%s); moved it to %s and started a new store", filePath.c_str(), error.c_str(),
+           aside.c_str());
+      logf("SettingsStore: salvaged %zu key(s) from the damaged store; %lld key(s) could not be read", salvaged.size(),
+           lost);
       if (openConnection(filePath, &error, &damaged)) {
         state_ = State::File;
         path_ = filePath;
@@ -362,8 +362,7 @@ bool SettingsStore::open(const std::string& filePath) {
       values_ = std::move(salvaged);
     }
   }
-  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(),
-       error.c_str());
+  logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(), error.c_str());
   state_ = State::Memory;
   // A file we cannot open now may open later (space freed, lock gone); one
   // that is damaged and stuck in place is never written to.
@@ -487,20 +486,37 @@ bool SettingsStore::flush() {
   return commitPending();
 }
 
-void SettingsStore::write(const std::string& key, std::optional<Value> value) {
+bool SettingsStore::stage(const std::string& key, std::optional<Value> value) {
   if (state_ == State::Closed) openDefault();
   if (value) {
     values_[key] = *value;
   } else {
     values_.erase(key);
   }
-  if (state_ == State::Memory && retryPath_.empty()) return;  // nowhere to save it
+  if (state_ == State::Memory && retryPath_.empty()) return false;  // nowhere to save it
   pending_[key] = value;
+  return true;
+}
+
+void SettingsStore::write(const std::string& key, std::optional<Value> value) {
+  if (!stage(key, value)) return;
   if (state_ == State::Memory) {
     if (++changesSinceRetry_ >= kChangesBetweenRetries) flush();
     return;
   }
   commitPending();
+}
+
+bool SettingsStore::setInts(std::initializer_list<std::pair<IntKey, int>> values) {
+  bool saved = true;
+  for (const auto& [key, value] : values) saved = stage(key.name(), Value{false, value}) && saved;
+  if (!saved) return false;
+  if (state_ == State::Memory) {
+    if (++changesSinceRetry_ >= kChangesBetweenRetries) flush();
+    return state_ == State::File && pending_.empty();
+  }
+  // Every pending change goes in the one transaction, these among them.
+  return commitPending();
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,12 @@ class SettingsStore {
   // Every entry, sorted by key.
   [[nodiscard]] std::vector<Entry> all() const;
 
+  // Sets several int keys in one commit: the file holds all of the new
+  // values or none of them, whenever the process dies. True when they
+  // reached the file; false when they are kept in memory only (a failed
+  // commit, retried like any other, or a store running without a file).
+  bool setInts(std::initializer_list<std::pair<IntKey, int>> values);
+
   // Commits every change that has not reached the file yet (reopening the
   // file first when it could not be opened before). True when nothing is
   // left waiting.
@@ -106,6 +113,9 @@ class SettingsStore {
   void closeConnection();
   void finalizeStatements();
   void write(const std::string& key, std::optional<Value> value);
+  // Changes the values in memory and marks them pending; false when they
+  // have nowhere to go (running in memory without a file to try again).
+  bool stage(const std::string& key, std::optional<Value> value);
   bool commitPending();
   // False when the file's rows cannot all be read because it is damaged.
   bool loadValues();

@@ -89,15 +89,19 @@ bool BoardFile::setAside(const std::string& reason, std::optional<std::string> b
   return !held_;
 }
 
+bool BoardFile::release() {
+  if (!held_) return true;
+  // The reason was told when the file was found; retries stay quiet until
+  // one succeeds.
+  if (!moveAside(false)) return false;
+  held_ = false;
+  heldBytes_.reset();
+  eng::logf("board file %s: the damaged file is kept at last; the game is saved again", name_.c_str());
+  return true;
+}
+
 bool BoardFile::save(std::string_view text) {
-  if (held_) {
-    // The reason was told when the file was found; retries stay quiet
-    // until one succeeds.
-    if (!moveAside(false)) return false;
-    held_ = false;
-    heldBytes_.reset();
-    eng::logf("board file %s: the damaged file is kept at last; the game is saved again", name_.c_str());
-  }
+  if (!release()) return false;
   std::string why;
   if (!writeFile(path(), text, &why)) {
     if (!writeLogged_) eng::logf("board file %s could not be saved (%s)", name_.c_str(), why.c_str());
@@ -109,7 +113,10 @@ bool BoardFile::save(std::string_view text) {
   return true;
 }
 
-void BoardFile::remove() {
-  if (held_) return;
-  eng::FileUtils::instance().removeFile(path());
+bool BoardFile::remove() {
+  if (held_) return false;
+  eng::FileUtils& files = eng::FileUtils::instance();
+  if (files.removeFile(path()) || !files.exists(path())) return true;
+  eng::logf("board file %s could not be removed", name_.c_str());
+  return false;
 }

@@ -57,8 +57,12 @@ class BoardFile {
   // write failed (logged), or a damaged file is still held.
   bool save(std::string_view text);
 
-  // Removes the file (a finished game); a held damaged file stays.
-  void remove();
+  // Tries again to set a held damaged file aside; true when none is held.
+  bool release();
+
+  // Removes the file (a finished game); a held damaged file stays. True
+  // when no file is left in the place.
+  bool remove();
 
   // A damaged file waits to be set aside; nothing is written over it.
   [[nodiscard]] bool held() const { return held_; }

@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kRescanKey = "checkHexagonUpdate";
 constexpr const char* kGiftKey = "giftboxTimeUpdate";
+constexpr const char* kLoadedOverKey = "loadedGameOver";
 // The first combo achievement's row; rows 39 to 43 are the chain levels.
 constexpr int kFirstComboRow = 39;
 // The undo icon hops this long after the hammer's.
@@ -74,7 +75,8 @@ gameLayer::gameLayer()
       tray_(this, view_, *this),
       display_(this, {W, H}),
       hop_(this, [this] { toolRunActionUpdate(0); }),
-      boardFile_(RuntimeParam::kClassicBoardFile),
+      save_(RuntimeParam::kClassicBoardFile,
+            {kKeyScore, kKeyScoreBoardDigest, kKeyScorePrevious, kKeyScorePreviousBoardDigest}),
       money(display_.money),
       score(game_.score()),
       shownScore(display_.shownScore),
@@ -153,9 +155,10 @@ void gameLayer::initParam() {
   tray_.setSlot(0, {leftSlot, 1});
   tray_.setSlot(1, {rightSlot, 2});
   tray_.watch(&game_.board());
-  // The score of a saved game; a new game starts at 0.
-  savedScore_ = store().getInt(kKeyScore);
-  shownScore = savedScore_;
+  // The score of a saved game comes with its board (readJsonData); a new
+  // game starts at 0.
+  savedScore_ = 0;
+  shownScore = 0;
 }
 
 void gameLayer::onEnter() {
@@ -198,7 +201,13 @@ void gameLayer::startGame() {
   applyBounds();
   // Saved now, so a relaunch neither deals again nor merges and scores the
   // same group again.
-  if (started.dealt || changed) writeJsonData();
+  if (started.gameOver) {
+    // A game whose end was cut short: it ends now, as after the placement
+    // that filled the board, once the screen is on stage.
+    scheduleOnce([this](float) { checkCrash(); }, 0.0f, kLoadedOverKey);
+  } else if (started.dealt || changed) {
+    writeJsonData();
+  }
 }
 
 // --- layout ------------------------------------------------------------------
@@ -387,7 +396,9 @@ void gameLayer::postDropStep() {
   (void)showScan(placed.scan);
   showTrayTile(placed.slot, placed.newTrayTile);
   applyBounds();
-  writeJsonData();
+  // The move that ends the game saves no full board: the game-over handling
+  // removes the file, and a kill before it finds the board before the move.
+  if (!placed.gameOver) writeJsonData();
   checkCrash();
   inputEnabled = true;
 }
@@ -400,9 +411,9 @@ void gameLayer::checkHexagonUpdate(float) {
 }
 
 void gameLayer::continueChain() {
-  // A later step of a chain changes the board and the score after the
-  // post-drop step saved them; saving it too keeps the file and "score" in
-  // step, so a restart neither merges the step again nor scores it twice.
+  // The post-drop step saved where the chain ends; this step only gets
+  // there (the save writes nothing for the same board and score), unless
+  // something changed the chain meanwhile.
   const bool changed = showScan(game_.continueChain());
   applyBounds();
   if (changed) writeJsonData();
@@ -422,15 +433,15 @@ bool gameLayer::showScan(const board::ScanResult& scan) {
 void gameLayer::mergeStepStarted(const board::MergeStep& step) {
   inputEnabled = false;
   mergeScore = step.mergeScore;
-  display_.addPoints(step.mergeScore, step.combo, Hexagon::colourOf(step.number), [this] { endScoreCountUp(true); });
+  display_.addPoints(step.mergeScore, step.combo, Hexagon::colourOf(step.number), [this] { endScoreCountUp(); });
   if (store().getInt(kKeyMaxNumber) < step.newNumber) store().setInt(kKeyMaxNumber, step.newNumber);
   for (int r = 0; r < step.achievementCount(); ++r) sdk()->ReportAchievement(achievementId(kFirstComboRow + r));
 }
 
 // --- scoring -----------------------------------------------------------------
 
-void gameLayer::endScoreCountUp(bool storeScore) {
-  if (storeScore && !boardFile_.held()) store().setInt(kKeyScore, score);
+// The score is stored with its board (writeJsonData), never on its own.
+void gameLayer::endScoreCountUp() {
   if (rp()->classicLaunchBest < score) rp()->classicLaunchBest = score;
   RuntimeParam::submitAchievements();
   sdk()->mySubmitScore(0, 0);
@@ -598,17 +609,20 @@ std::string gameLayer::boardFilePath() {
 }
 
 void gameLayer::writeJsonData() {
-  (void)boardFile_.save(game_.saveText());
-  // The score goes with the board; nothing is stored over a damaged file
-  // that could not be kept elsewhere.
-  if (!boardFile_.held()) store().setInt(kKeyScore, score);
+  // The board and score where the chain in progress ends, as one: a restart
+  // at any moment of the chain finds its end, with all its points. A failed
+  // save is kept and tried again with the next move.
+  const board::ClassicGame end = game_.settled();
+  (void)save_.commit(end.saveText(), end.score());
 }
 
 bool gameLayer::readJsonData() {
   savedFileLoaded_ = false;
   saved_ = {};
   // A pipe or a huge file in the file's place is set aside like damage.
-  BoardFile::Contents contents = boardFile_.read(board::kMaxSavedBoardBytes);
+  SavedGame::Loaded found = save_.load(board::kMaxSavedBoardBytes);
+  BoardFile::Contents& contents = found.contents;
+  savedScore_ = found.score;
   std::string damage = contents.unusable;
   board::LoadResult loaded;
   if (damage.empty()) {
@@ -618,7 +632,8 @@ bool gameLayer::readJsonData() {
     if (loaded.status == board::LoadStatus::Damaged) damage = loaded.error;
   }
   if (!damage.empty()) {
-    if (boardFile_.setAside(damage, std::move(contents.text))) {
+    savedScore_ = 0;
+    if (save_.setAside(damage, std::move(contents.text))) {
       // A new game, as after a finished one: score and use counts back to 0.
       rp()->gameMode = 0;
       rp()->overRefreshParam();
@@ -647,15 +662,15 @@ void gameLayer::checkCrash() {
 void gameLayer::checkCrashEvent() {
   // The tiles stay on screen; the game no longer counts them.
   view_.forgetTiles();
-  boardFile_.remove();
-  // A count-up still running would store its score after the game ended.
+  // No board file, score 0: the next start is a new game.
+  save_.clear();
+  // A count-up still running would report its points after the game ended.
   if (display_.countingUp()) {
     display_.stopCountUps();
     shownScore = score;
     display_.showScore();
-    endScoreCountUp(false);
+    endScoreCountUp();
   }
-  if (!boardFile_.held()) store().setInt(kKeyScore, 0);
   rp()->classicFinalScore = score;
   tray_.lock();
   // The pre-game-over screen shows over the full board.

@@ -4,8 +4,8 @@
 
 #include "base/Math.h"
 #include "base/Ref.h"
-#include "board/BoardFile.h"
 #include "board/BoardView.h"
+#include "board/SavedGame.h"
 #include "board/ScoreDisplay.h"
 #include "board/ToolButton.h"
 #include "board/ToolHop.h"
@@ -163,7 +163,8 @@ class gameLayer : public Screen, private Tray::Owner {
   ToolButton rollbackTool_;
   ToolButton zhadanTool_;
   ToolHop hop_;
-  BoardFile boardFile_;
+  // The board file with its score, saved as one.
+  SavedGame save_;
 
  public:
   float hexagonHalfWidth = 97;
@@ -261,7 +262,7 @@ class gameLayer : public Screen, private Tray::Owner {
   void continueChain();
   // A new tray node for slot 0 (left) or 1 showing `value`.
   void showTrayTile(int slot, board::TileValue value);
-  void endScoreCountUp(bool storeScore);
+  void endScoreCountUp();
   void hammerBlow(Hexagon* tile);
   void setHammerTargeting(bool on);
   void updateButtons();

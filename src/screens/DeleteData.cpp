@@ -25,13 +25,14 @@ void DeleteData(const char*) {
   if (director.isEnding() || (scene && scene->getActionByTag(kEndActionTag))) return;
 
   closeHtml();
-  eng::SettingsStore& store = eng::SettingsStore::instance();
-  for (const KeyInfo& key : kAllKeys) store.remove(key.name);
-  // A kept board would resume a game whose score key is gone: the next start
-  // must find nothing, as after an install.
+  // The boards go first: a kept board would resume a game whose score key
+  // is gone. The next start must find nothing, as after an install.
   eng::FileUtils& files = eng::FileUtils::instance();
   files.removeFile(files.writablePath() + RuntimeParam::kClassicBoardFile);
   files.removeFile(files.writablePath() + RuntimeParam::kSingleBoardFile);
+  eng::SettingsStore& store = eng::SettingsStore::instance();
+  for (const KeyInfo& key : kAllKeys) store.remove(key.name);
+  for (const eng::IntKey key : kSavedGameKeys) store.remove(key);
   clearQZSDKAllData();
 
   // Nothing of the game may run again: a timer or a pending chain step would

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "audio/AudioEngine.h"
+#include "board/SavedGame.h"
 #include "io/FileUtils.h"
 #include "platform/Application.h"
 #include "render/Rasterizer.h"
@@ -46,6 +47,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+  // A game whose last save failed tries again: the process may be ended in
+  // the background.
+  SavedGame::retryAll();
   RuntimeParam::pauseBgMusic();
   eng::Director::instance().stopAnimation();
 }

@@ -55,6 +55,20 @@ inline constexpr eng::BoolKey kKeyReplaySingle{"replay_single"};
 // Only ever deleted by the data reset; nothing reads or writes it.
 inline constexpr eng::RemoveOnlyKey kKeySongjinbiCeshi{"songjinbi_ceshi"};
 
+// The digests that tie each mode's saved board file to the score saved with
+// it, and the pair before (see board/SavedGame.h). Not among kAllKeys: the
+// data reset removes them after the board files.
+inline constexpr eng::IntKey kKeyScoreBoardDigest{"score_boardDigest"};
+inline constexpr eng::IntKey kKeyScorePrevious{"score_previous"};
+inline constexpr eng::IntKey kKeyScorePreviousBoardDigest{"score_previousBoardDigest"};
+inline constexpr eng::IntKey kKeyScoreSingleBoardDigest{"score_single_boardDigest"};
+inline constexpr eng::IntKey kKeyScoreSinglePrevious{"score_single_previous"};
+inline constexpr eng::IntKey kKeyScoreSinglePreviousBoardDigest{"score_single_previousBoardDigest"};
+inline constexpr std::array<eng::IntKey, 6> kSavedGameKeys{
+    kKeyScoreBoardDigest,       kKeyScorePrevious,       kKeyScorePreviousBoardDigest,
+    kKeyScoreSingleBoardDigest, kKeyScoreSinglePrevious, kKeyScoreSinglePreviousBoardDigest,
+};
+
 // What a key holds. `None` is a key that is only ever deleted.
 enum class KeyType { Bool, Int, None };
 

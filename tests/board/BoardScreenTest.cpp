@@ -232,7 +232,8 @@ TEST_F(BoardScreen, AMergeFinishedAtStartIsSavedSoARelaunchDoesNotScoreItAgain) 
       saveBoard({1, false}, {1, false}, {{0, 0, 2, false}, {0, 1, 2, false}, {0, 2, 2, false}, {4, 4, 9, false}});
     }
     // Each relaunch finds the board and the score as the last one left
-    // them: the group merges and scores once.
+    // them: the group merges and scores once, and a chain left halfway is
+    // found at its end with every step's points, its combo included.
     std::vector<Tile> firstBoard;
     int firstScore = -1;
     for (int launch = 1; launch <= 3; ++launch) {
@@ -242,7 +243,7 @@ TEST_F(BoardScreen, AMergeFinishedAtStartIsSavedSoARelaunchDoesNotScoreItAgain) 
       if (launch == 1) {
         firstBoard = tilesByCell();
         firstScore = game()->score;
-        EXPECT_EQ(firstScore, c.quitDuringAChain ? 27 + 36 : 18);
+        EXPECT_EQ(firstScore, c.quitDuringAChain ? 27 + 2 * 36 : 18);
       }
       EXPECT_EQ(tilesByCell(), firstBoard);
       EXPECT_EQ(game()->score, firstScore);
@@ -853,6 +854,44 @@ TEST_F(BoardScreen, LastFreeCellEndsTheGameUnlessItMerges) {
     } else {
       EXPECT_EQ(tileOn(2, 2)->number, 21);
       EXPECT_GT(store().getInt(kKeyScore), 77);
+    }
+  }
+}
+
+TEST_F(BoardScreen, AFullBoardFoundAtStartEndsTheGameUnlessItsFirstScanMerges) {
+  // A full board whose end was cut short; with three 20s on it the first
+  // scan merges and the game goes on.
+  struct Case {
+    const char* name;
+    bool group;
+    bool video;
+    bool over;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"no group, no video", false, false, true, "over"},
+      {"no group, a video ready", false, true, true, "beforeOver"},
+      {"a group merges", true, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Tile> full;
+    for (int k = 0; k < 19; ++k) full.push_back({cell(k).i, cell(k).j, c.group && k < 3 ? 20 : 30 + k, false});
+    saveBoard({1, false}, {2, false}, full);
+    store().setInt(kKeyScore, 77);
+    setVideoReady(c.video);
+    opened_.clear();
+    restart();
+    EXPECT_EQ(game()->gameOverHandled, c.over);
+    EXPECT_EQ(opened_,
+              (std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}));
+    EXPECT_EQ(boardFileExists(), !c.over);
+    if (c.over) {
+      EXPECT_EQ(rp()->classicFinalScore, 77);
+      EXPECT_EQ(store().getInt(kKeyScore), 0);
+    } else {
+      EXPECT_LT(game()->ruleBoard().tiles.size(), 19u);
+      EXPECT_GT(game()->score, 77);
     }
   }
 }

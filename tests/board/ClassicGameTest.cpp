@@ -221,6 +221,41 @@ TEST_F(ClassicGameFixture, AChainContinuesOnTheDelayedScan) {
   EXPECT_EQ(game.combo(), 1);
 }
 
+// What a save holds in the middle of a chain: its end, with every step's
+// points at their combo; the game itself is left where it is.
+TEST_F(ClassicGameFixture, TheSettledStateIsWhereTheChainEnds) {
+  startWith({tile(2, 1, 3), tile(1, 1, 3), tile(2, 3, 4), tile(3, 3, 4)}, {3, false}, {1, false});
+  const ClassicGame atRest = game.settled();
+  EXPECT_EQ(atRest.saveText(), game.saveText());
+  EXPECT_EQ(atRest.score(), game.score());
+  ASSERT_TRUE(game.place(0, cell(2, 2)).scan.merge);
+  const ClassicGame end = game.settled();
+  EXPECT_EQ(end.score(), 27 + 72);
+  EXPECT_EQ(game.score(), 27);
+  EXPECT_EQ(game.board().tiles.size(), 3u);
+  ASSERT_TRUE(game.continueChain().merge);
+  EXPECT_EQ(end.saveText(), game.saveText());
+  EXPECT_EQ(end.score(), game.score());
+}
+
+TEST_F(ClassicGameFixture, AFullSavedBoardEndsTheGameAtStartUnlessItsFirstScanMerges) {
+  struct Case {
+    const char* name;
+    int onTheLastCell;  // (2, 2); two 50s stand beside it
+    bool over;
+  };
+  for (const Case& c : {Case{"a group merges", 50, false}, Case{"no group", 99, true}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<Tile> full = oneFreeCell();
+    full.push_back(tile(2, 2, c.onTheLastCell));
+    startWith(full, {1, false}, {2, false}, 300);
+    EXPECT_EQ(start.gameOver, c.over);
+    EXPECT_EQ(game.over(), c.over);
+    EXPECT_EQ(game.score(), c.over ? 300 : 300 + start.scan.merge->mergeScore);
+    game = ClassicGame{classicCells(kW, kH)};
+  }
+}
+
 }  // namespace
 
 namespace {

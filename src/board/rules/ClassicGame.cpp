@@ -39,6 +39,7 @@ ClassicGame::StartResult ClassicGame::start(const SavedBoard* saved, int savedSc
     result.loaded = true;
   }
   result.scan = core_.scan();
+  if (result.loaded) result.gameOver = core_.testOver();
   return result;
 }
 
@@ -91,6 +92,17 @@ bool ClassicGame::undo(bool tutorialDone) {
 
 std::string ClassicGame::saveText() const {
   return writeBoardText(tray_[0], tray_[1], core_.board().tiles);
+}
+
+ClassicGame ClassicGame::settled() const {
+  ClassicGame end = *this;
+  // Each step that merges takes a tile off the board, so this ends. At rest
+  // the scan finds nothing: the last one found nothing and no move came.
+  if (!end.over() && !end.dropPending()) {
+    while (end.continueChain().merge) {
+    }
+  }
+  return end;
 }
 
 }  // namespace board

@@ -55,6 +55,9 @@ class ClassicGame {
     TileValue firstTray[2];
     bool remade[2] = {false, false};
     ScanResult scan;  // the first scan, which finishes any merge left
+    // A loaded board that is still full after its first scan: the game
+    // ended there (the end of a game cut short), as after a placement.
+    bool gameOver = false;
   };
   // Start-up, in the order above: the tray, the saved game (`saved` may be
   // null; its board must have been checked by parseBoardText) with its
@@ -105,6 +108,12 @@ class ClassicGame {
 
   // The saved-board text of the current state.
   [[nodiscard]] std::string saveText() const;
+  // Where the chain in progress ends when nothing interrupts it: a copy
+  // that runs every chain step still to come at once (none at rest). Saves
+  // hold this state, so a restart in the middle of a chain finds its end
+  // with every step's points, combo included, instead of replaying the rest
+  // of it from combo 1.
+  [[nodiscard]] ClassicGame settled() const;
 
   [[nodiscard]] const Board& board() const { return core_.board(); }
   [[nodiscard]] TileValue tray(int slot) const { return tray_[slot == 0 ? 0 : 1]; }

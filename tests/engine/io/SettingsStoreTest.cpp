@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using eng::IntKey;
 using eng::SettingsStore;
 using testing_support::ScratchDir;
 
@@ -108,13 +109,21 @@ TEST_F(SettingsStoreTest, RemoveDeletesOneKey) {
 // A typed key reaches the store only as what it holds: the wrong accessor
 // does not compile, and a key never turns into a plain string by itself.
 template <class Key>
-concept ReadableAsFlag = requires(const SettingsStore& s, Key k) { s.getBool(k); };
+concept ReadableAsFlag = requires(const SettingsStore& s, Key k) {
+  s.getBool(k);
+};
 template <class Key>
-concept ReadableAsNumber = requires(const SettingsStore& s, Key k) { s.getInt(k); };
+concept ReadableAsNumber = requires(const SettingsStore& s, Key k) {
+  s.getInt(k);
+};
 template <class Key>
-concept WritableAsFlag = requires(SettingsStore& s, Key k) { s.setBool(k, true); };
+concept WritableAsFlag = requires(SettingsStore& s, Key k) {
+  s.setBool(k, true);
+};
 template <class Key>
-concept WritableAsNumber = requires(SettingsStore& s, Key k) { s.setInt(k, 1); };
+concept WritableAsNumber = requires(SettingsStore& s, Key k) {
+  s.setInt(k, 1);
+};
 static_assert(ReadableAsNumber<eng::IntKey> && WritableAsNumber<eng::IntKey>);
 static_assert(!ReadableAsFlag<eng::IntKey> && !WritableAsFlag<eng::IntKey>);
 static_assert(ReadableAsFlag<eng::BoolKey> && WritableAsFlag<eng::BoolKey>);
@@ -288,6 +297,44 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOldOrNewValue) {
   EXPECT_EQ(store().getInt("stable"), 1234);
 }
 
+// Keys set together land together: a kill leaves all of them old or all new.
+TEST_F(SettingsStoreTest, KeysSetTogetherSurviveAKillTogether) {
+  constexpr IntKey kA{"a"}, kB{"b"}, kC{"c"};
+  ASSERT_TRUE(store().open(file()));
+  EXPECT_TRUE(store().setInts({{kA, 0}, {kB, 0}, {kC, 0}}));
+  store().close();
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    auto& s = SettingsStore::instance();
+    s.open(file());
+    for (int i = 1;; ++i) {
+      if (!s.setInts({{kA, i}, {kB, -i}, {kC, 2 * i}})) ::_exit(4);
+      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+  }
+  ::close(pipeFds[1]);
+  int lastCommitted = 0;
+  int value = 0;
+  while (lastCommitted < 30 && ::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::kill(pid, SIGKILL);
+  while (::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(lastCommitted, 30);
+
+  ASSERT_TRUE(store().open(file()));
+  const int a = store().getInt(kA);
+  EXPECT_TRUE(a == lastCommitted || a == lastCommitted + 1) << a << ", last committed " << lastCommitted;
+  EXPECT_EQ(store().getInt(kB), -a);
+  EXPECT_EQ(store().getInt(kC), 2 * a);
+}
 
 // A store of `count` keys whose values tell which key they belong to, and
 // its page size.
@@ -405,6 +452,8 @@ TEST_F(SettingsStoreTest, FailedCommitsAreKeptInMemoryAndRetried) {
     rlimit full{static_cast<rlim_t>(st.st_size), RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &full);
     for (int i = 0; i < 300; ++i) s.setInt("filler-" + std::to_string(i), i);
+    // Keys set together say that they did not land.
+    if (s.setInts({{IntKey("pairA"), 1}, {IntKey("pairB"), 1}})) ::_exit(14);
     s.setInt("money", 250);
     if (s.getInt("money") != 250) ::_exit(11);
     if (s.pendingCount() == 0) ::_exit(12);
@@ -424,6 +473,8 @@ TEST_F(SettingsStoreTest, FailedCommitsAreKeptInMemoryAndRetried) {
   EXPECT_EQ(store().getInt("money"), 250);
   EXPECT_TRUE(store().getBool("jiaocheng"));
   EXPECT_EQ(store().getInt("filler-299"), 299);
+  EXPECT_EQ(store().getInt("pairA"), 1);
+  EXPECT_EQ(store().getInt("pairB"), 1);
 }
 
 // A store that cannot be opened at first (its folder is missing) keeps the
