@@ -195,9 +195,12 @@ TEST_F(ClassicPlay, APlacementStartsATwoStepChainThatSurvivesARestart) {
   EXPECT_FALSE(tileOn(oneStep, 2, 3));
   EXPECT_EQ(numberOn(oneStep, 1, 1), 9);
   EXPECT_EQ(numberOn(oneStep, 3, 3), 9);
-  // The points count up one a frame; the saved score has them all.
+  // The points count up one a frame. What is saved is already where the
+  // chain ends, with both steps' points: a restart now would find that.
   EXPECT_EQ(game(oneStep)["score"], 72);
-  EXPECT_EQ(key(oneStep, "score"), 72);
+  EXPECT_EQ(key(oneStep, "score"), 72 + 186);
+  EXPECT_EQ(savedTiles(oneStep["files"]["data.txt"].get<std::string>()),
+            (std::vector<Shown>{{0, 2, 2, false}, {2, 2, 10, false}}));
   EXPECT_EQ(key(oneStep, "maxNumber"), 9);
   EXPECT_EQ(game(oneStep)["combo"], 2);
 
