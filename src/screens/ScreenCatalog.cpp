@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "board/gameLayer.h"
 #include "modes/gameLayer_single.h"
+#include "modes/jiaochengLayer.h"
 #include "screens/GameCenterLayer.h"
 #include "screens/GameOverHandOff.h"
 #include "screens/RateLayer.h"
@@ -68,6 +69,7 @@ void ScreenCatalog::install() {
   registry.install(ScreenId::Classic, plain<gameLayer>());
   registry.install(ScreenId::SecondMode, plain<gameLayer_single>());
   registry.install(ScreenId::Home, plain<homeLayer>());
+  registry.install(ScreenId::Tutorial, plain<jiaochengLayer>());
   registry.install(ScreenId::Pause, plain<pauseLayer>());
   registry.install(ScreenId::Settings, plain<setLayer>());
   registry.install(ScreenId::HelpPages,
@@ -94,6 +96,8 @@ std::span<const ScreenCatalog::Table> ScreenCatalog::tables() {
       {ScreenId::Classic, gameLayer::kLayout},
       {ScreenId::SecondMode, gameLayer_single::kLayout},
       {ScreenId::Home, homeLayer::kLayout},
+      // The tutorial loads its closing screen only at its end.
+      {ScreenId::Tutorial, jiaochengLayer::kClosingLayout},
       {ScreenId::Pause, pauseLayer::kLayout},
       {ScreenId::Settings, setLayer::kLayout},
       {ScreenId::HelpPages, helpPageLayer::kLayout},

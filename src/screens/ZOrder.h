@@ -19,6 +19,10 @@ inline constexpr int kScreen = 0;
 // tiles that rest there; and the tray tile under the finger, over them all.
 inline constexpr int kPlacedTile = 2;
 inline constexpr int kLiftedTile = 99;
+// On the tutorial screen: its instruction panel, under the lifted tile, and
+// the pointing finger over everything the screen holds.
+inline constexpr int kTutorialPanel = 97;
+inline constexpr int kTutorialFinger = 99999;
 // Effects over a game board: merge bursts, flying pieces, points, combo
 // banners, hammer blows, fireworks (on the game screen or the running scene).
 inline constexpr int kEffect = 9999;

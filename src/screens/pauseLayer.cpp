@@ -116,8 +116,8 @@ void pauseLayer::btnTutorialTouch() {
   rp()->closeGameLayer = true;
   RuntimeParam::playBtnEffect();
   leave([] {
-    // Without a tutorial in this build the home screen takes its place, so
-    // the stage is never left empty.
+    // A tutorial that cannot be built leaves the home screen in its place,
+    // so the stage is never left empty.
     if (!ScreenRegistry::instance().open(ScreenId::Tutorial)) ScreenRegistry::instance().open(ScreenId::Home);
   });
 }

@@ -76,7 +76,8 @@ bool HelloWorld::init() {
     // The daily reward goes on this layer, over the home screen.
     RuntimeParam::getInstance()->libao_qiri(this);
   } else if (!screens.open(ScreenId::Tutorial, this)) {
-    // Until the tutorial exists a fresh install starts at home, so it plays.
+    // A tutorial that cannot be built (it says why) must not leave the
+    // stage empty: the player starts at home instead.
     screens.open(ScreenId::Home, this);
   }
   return true;

@@ -151,8 +151,9 @@ TEST_F(HomeFlow, TheDataResetEndsTheAppAndTheNextStartIsAFreshInstall) {
   EXPECT_EQ(fresh["settings"].value("maxscore", 0), 0);
   EXPECT_FALSE(fresh["settings"].value("jiaocheng", false));
   EXPECT_FALSE(fresh["files"].contains("data.txt"));
-  // Without a tutorial in this build the home screen takes its place.
-  EXPECT_TRUE(has(fresh, "homeLayer"));
+  // A fresh start: the tutorial again, not the home screen.
+  EXPECT_TRUE(has(fresh, "jiaochengLayer"));
+  EXPECT_FALSE(has(fresh, "homeLayer"));
 }
 
 TEST_F(HomeFlow, ATapOnAWidgetThatIsNotThereStopsTheRunOnItsLine) {

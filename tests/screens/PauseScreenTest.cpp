@@ -170,13 +170,34 @@ TEST_F(PauseScreenTest, HomeKeepsTheSavedBoard) {
   EXPECT_EQ(byType("gameLayer"), nullptr);
 }
 
-TEST_F(PauseScreenTest, TheTutorialWithoutATutorialInTheBuildLeadsHome) {
-  pauseLayer* pause = pausedGame();
-  tap(button(pause, "btn_tutorial"));
-  driver_.wait(0.5f);
-  EXPECT_TRUE(logged("tutorial")) << logText();
-  EXPECT_NE(byType("homeLayer"), nullptr);
-  EXPECT_EQ(byType("gameLayer"), nullptr);
+// The tutorial takes the game's place on the running scene once the pause
+// screen has left; one that is not in the build leaves the home screen
+// there instead.
+TEST_F(PauseScreenTest, TheTutorialButtonPutsTheTutorialInPlaceOfTheGame) {
+  for (const bool built : {true, false}) {
+    SCOPED_TRACE(built ? "the tutorial" : "no tutorial in the build");
+    TearDown();
+    SetUp();
+    pauseLayer* pause = pausedGame();
+    OpenedScreens opened({ScreenId::Home});
+    if (!built) opened.leaveOut(ScreenId::Tutorial);
+    tap(button(pause, "btn_tutorial"));
+    // The game goes on the next frame; the tutorial comes with the exit.
+    EXPECT_EQ(byType("gameLayer"), nullptr);
+    driver_.wait(0.28f);
+    EXPECT_EQ(byType("jiaochengLayer"), nullptr);
+    driver_.wait(0.04f);
+    eng::Node* tutorial = byType("jiaochengLayer");
+    EXPECT_EQ(tutorial != nullptr, built);
+    if (tutorial) {
+      EXPECT_EQ(tutorial->getParent(), scene());
+    }
+    EXPECT_EQ(rp()->tutorialOpen, built);
+    EXPECT_EQ(opened.names(), built ? std::vector<std::string>{} : std::vector<std::string>{"homeLayer"});
+    if (!built) {
+      EXPECT_TRUE(logged("tutorial")) << logText();
+    }
+  }
 }
 
 TEST_F(PauseScreenTest, HelpOpensAtTheFirstPageOnItAndSettingsGoOnTheRunningScene) {
