@@ -442,6 +442,53 @@ TEST_F(TutorialScreen, LeavingDuringTheClosingScreenThenStartingAgain) {
   }
 }
 
+// A closing screen that cannot be shown (a damaged layout, or one without
+// its button) is logged, and the tutorial ends as if its button had been
+// pressed once it would have woken: paid the first time, then the game.
+TEST_F(TutorialScreen, AClosingScreenThatCannotBeShownStillPaysAndStartsTheGame) {
+  struct Case {
+    const char* what;
+    const char* layout;
+    const char* why;  // in the log line
+  };
+  const Case cases[] = {
+      {"damaged", "{\"root\": ", "cannot be loaded"},
+      {"without its button",
+       R"({"size": [1125, 2436], "root": {"type": "Panel", "size": [1125, 2436], "children": [)"
+       R"({"type": "Panel", "name": "Panel_3", "children": [{"type": "Text", "name": "Text_1_0_0"},)"
+       R"({"type": "Text", "name": "Text_1_0_0_0"}, {"type": "ImageView", "name": "Image_2"}]},)"
+       R"({"type": "Panel", "name": "Panel_4"}]}})",
+       "Button_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    // A folder searched first holds the closing layout.
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const std::vector<std::string> paths = files.searchPaths();
+    files.clearSearchPaths();
+    files.addSearchPath(dir_ / "broken/");
+    for (const std::string& p : paths) files.addSearchPath(p);
+    dir_.put(std::string("broken/") + jiaochengLayer::kClosingFile, c.layout);
+    testing_support::OpenedScreens opened{ScreenId::Classic, ScreenId::DailyReward};
+    ASSERT_NE(start(), nullptr) << logText();
+    tutorial()->jiaochengOverEvent();
+    driver_.frames(1);
+    EXPECT_TRUE(logged("TutorialsLayer_0.csb")) << logText();
+    EXPECT_TRUE(logged(c.why)) << logText();
+    EXPECT_EQ(tutorial()->closingScreen(), nullptr);
+    EXPECT_TRUE(opened.names().empty());
+    driver_.wait(jiaochengLayer::kClosingButtonDelay + 0.05f);
+    EXPECT_EQ(opened.names(), (std::vector<std::string>{"gameLayer", "dailyLayer"}));
+    EXPECT_EQ(store().getInt(kKeyMoney), 300);
+    EXPECT_TRUE(store().getBool(kKeyJiaocheng));
+    EXPECT_TRUE(rp()->buttonsEnabled);
+    EXPECT_FALSE(rp()->tutorialOpen);
+    tutorial_.reset();
+  }
+}
+
 // A tutorial taken off the stage while its closing screen holds the buttons
 // gives them back.
 TEST_F(TutorialScreen, GoingBeforeTheButtonWakesGivesTheButtonsBack) {
