@@ -5,6 +5,7 @@
 #include "base/Math.h"
 #include "base/Ref.h"
 #include "board/BoardView.h"
+#include "board/GiftBox.h"
 #include "board/SavedGame.h"
 #include "board/ScoreDisplay.h"
 #include "board/ToolButton.h"
@@ -163,6 +164,7 @@ class gameLayer : public Screen, private Tray::Owner {
   ToolButton rollbackTool_;
   ToolButton zhadanTool_;
   ToolHop hop_;
+  GiftBox gift_;
   // The board file with its score, saved as one.
   SavedGame save_;
 
@@ -195,7 +197,6 @@ class gameLayer : public Screen, private Tray::Owner {
   // A drop waits for its post-drop step.
   bool postDropPending = false;
   bool hammerMode = false;
-  bool giftShown = false;
   bool gameOverHandled = false;
 
   // The tray's memory of its last draw (repeat after undo).

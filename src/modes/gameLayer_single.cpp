@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kRescanKey = "checkHexagonUpdate";
-constexpr const char* kGiftKey = "giftboxTimeUpdate";
 constexpr const char* kShareKey = "sharePrompt";
 constexpr int kFirstComboRow = 39;
 constexpr float kUndoHopDelay = 2.3f;
@@ -101,7 +100,7 @@ gameLayer_single::gameLayer_single()
 gameLayer_single::~gameLayer_single() {
   sdk()->myAddDayCompleteLevel();
   unscheduleUpdate();
-  unschedule(kGiftKey);
+  gift_.stop();
   hop_.stop();
 }
 
@@ -126,7 +125,7 @@ bool gameLayer_single::init() {
   startGame();
   if (!curHexagon || !nextHexagon) return false;
   scheduleUpdate();
-  schedule([this](float dt) { giftboxTimeUpdate(dt); }, 1.0f, kGiftKey);
+  gift_.start();
   hop_.start();
   sdk()->myAddDayStartLevel();
   return true;
@@ -215,30 +214,16 @@ void gameLayer_single::initUI() {
     addChild(nextLabel);
   }
 
-  const eng::Vec2 giftAt(100, H - 450);
-  giftAnimation = eng::SkeletonAnimation::createWithJsonFile("spine/Gift/gift.json", "spine/Gift/gift.atlas", 1);
-  if (giftAnimation) {
-    giftAnimation->setScale(0.25f);
-    giftAnimation->setTimeScale(0.8f);
-    giftAnimation->setAnimation(0, "rock", true);
-    giftAnimation->setPosition(giftAt);
-    giftAnimation->setVisible(false);
-    addChild(giftAnimation);
-  }
-  giftTouchArea = eng::ui::Widget::create();
-  giftTouchArea->setContentSize({130, 130});
-  giftTouchArea->setAnchorPoint({0.5f, 0.5f});
-  giftTouchArea->setPosition(giftAt);
-  giftTouchArea->setVisible(false);
-  giftTouchArea->setName("giftTouchArea");
-  addChild(giftTouchArea);
+  // The gift box, hidden until its check shows it; a tap takes it and opens
+  // the gift screen.
+  gift_.build(this, H);
+  giftAnimation = gift_.animation();
+  giftTouchArea = gift_.touchArea();
   onPress(
       giftTouchArea,
       [this] {
-        giftShown = true;
+        gift_.taken();
         (void)screens().open(ScreenId::CoinGift1, this);
-        if (giftAnimation) giftAnimation->setVisible(false);
-        giftTouchArea->setVisible(false);
       },
       PressOptions{.click = false});
 }
@@ -698,18 +683,7 @@ void gameLayer_single::checkCrashEvent() {
 }
 
 void gameLayer_single::giftboxTimeUpdate(float) {
-  int count = store().getInt(kKeyGiftboxTimeCount);
-  int progress = store().getInt(kKeyProgressbarCount);
-  const int next = count < INT_MAX ? count + 1 : count;
-  const bool videoReady = progress <= 4 && next > 120 && board::giftBoxWindow(next) &&
-                          sdk()->myIfSucFetchIncentivizedVideoWithPlacement(0) != 0;
-  const board::GiftBoxTick tick = board::giftBoxTick(count, progress, videoReady, giftShown);
-  store().setInt(kKeyGiftboxTimeCount, count);
-  store().setInt(kKeyProgressbarCount, progress);
-  if (tick == board::GiftBoxTick::Unchanged) return;
-  const bool show = tick == board::GiftBoxTick::Show;
-  if (giftAnimation) giftAnimation->setVisible(show);
-  if (giftTouchArea) giftTouchArea->setVisible(show);
+  gift_.tick();
 }
 
 // --- per frame ---------------------------------------------------------------
@@ -772,6 +746,6 @@ void gameLayer_single::dumpFields(nlohmann::json& out) const {
                  {"sliding", game_.sliding()},
                  {"snapshotTiles", rollbackSnapshot.tiles.size()},
                  {"boardTiles", boardHexagons.size()},
-                 {"giftShown", giftShown},
+                 {"giftShown", gift_.shown()},
                  {"gameOverHandled", gameOverHandled}};
 }

@@ -6,6 +6,7 @@
 #include "base/Ref.h"
 #include "board/BoardFile.h"
 #include "board/BoardView.h"
+#include "board/GiftBox.h"
 #include "board/ScoreDisplay.h"
 #include "board/ToolButton.h"
 #include "board/ToolHop.h"
@@ -136,6 +137,7 @@ class gameLayer_single : public Screen, private Tray::Owner {
   ToolButton rollbackTool_;
   ToolButton deleteTool_;
   ToolHop hop_;
+  GiftBox gift_;
   BoardFile boardFile_;
 
  public:
@@ -153,7 +155,6 @@ class gameLayer_single : public Screen, private Tray::Owner {
   bool& firstMoveDone;
   bool firstSpawn = true;
   bool sharePending = false;
-  bool giftShown = false;
   bool gameOverHandled = false;
 
   eng::Vec2 curSlot, nextSlot;
