@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,8 +59,10 @@ void push(SDL_Event e) {
 }
 
 // The player: waits for the game, drags the left tray tile onto the middle
-// cell, presses F9, closes the window.
-void play() {
+// cell, presses F9, closes the window once the game has said where F9's
+// recording went (`f9Done`), so the close always comes frames after F9
+// however slowly a loaded machine runs the window.
+void play(const std::function<bool()>& f9Done) {
   using namespace std::chrono_literals;
   std::this_thread::sleep_for(3s);
   const float w = 1370.25f;
@@ -84,7 +87,8 @@ void play() {
   std::this_thread::sleep_for(500ms);
   push(key(SDL_KEYDOWN, SDLK_F9));
   push(key(SDL_KEYUP, SDLK_F9));
-  std::this_thread::sleep_for(700ms);
+  for (int waited = 0; !f9Done() && waited < 600; ++waited) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(200ms);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
@@ -100,7 +104,12 @@ TEST(WindowReplay, TheWindowRecordsAndF9SavesTheRecordingSoFar) {
     std::lock_guard<std::mutex> lock(m);
     if (line.rfind("replay: ", 0) == 0) said.emplace_back(line);
   });
-  std::thread player(play);
+  std::thread player(play, [&] {
+    std::lock_guard<std::mutex> lock(m);
+    for (const std::string& line : said)
+      if (line.find("is saved as ") != std::string::npos) return true;
+    return false;
+  });
   // No --clock: the recorded clock starts at the wall clock.
   const int code = runTessary({"--data-dir", dir / "data", "--start", "classic", "--seed", "5", "--set",
                                "jiaocheng=true", "--sdk", "consent=skip", "--record", dir / "whole.jsonl"});

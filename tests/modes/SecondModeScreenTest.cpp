@@ -304,7 +304,9 @@ TEST_F(SecondModeScreen, DeletePressesAndDrops) {
       EXPECT_TRUE(store().getBool(kKeyDeleteHelp));
       EXPECT_TRUE(has(sounds, "audio_btn.ogg"));
     }
-    if (!c.deleted && !c.badge) EXPECT_TRUE(has(sounds, "lack_coin.ogg"));
+    if (!c.deleted && !c.badge) {
+      EXPECT_TRUE(has(sounds, "lack_coin.ogg"));
+    }
   }
 }
 
