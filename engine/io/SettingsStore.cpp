@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -361,6 +362,12 @@ bool SettingsStore::open(const std::string& filePath) {
       logf("SettingsStore: %s is damaged (%s) and cannot be moved aside", filePath.c_str(), error.c_str());
       values_ = std::move(salvaged);
     }
+  }
+  // SQLite's reason for a failed open can be a side file's ("No such file"
+  // for the shared-memory file of a read-only folder): name the folder's.
+  if (const std::size_t slash = filePath.find_last_of('/'); slash != std::string::npos) {
+    const std::string folder = slash == 0 ? "/" : filePath.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0) error += std::string("; its folder: ") + std::strerror(errno);
   }
   logf("SettingsStore: cannot open %s (%s); settings are kept in memory for this run", filePath.c_str(), error.c_str());
   state_ = State::Memory;
