@@ -46,10 +46,11 @@ class BoardScreenFixture : public testkit::GameFixture {
         {ScreenId::GameOver, "over"},
     };
     for (const auto& [id, name] : recorded) {
-      ScreenRegistry::instance().install(id, [this, id, name](const OpenArgs& args, eng::Node*) -> eng::Node* {
-        opened_.push_back(name + (id == ScreenId::HelpPages ? std::to_string(args.page) : std::string()));
-        return nullptr;
-      });
+      ScreenRegistry::instance().install(
+          id, [this, id = id, name = name](const OpenArgs& args, eng::Node*) -> eng::Node* {
+            opened_.push_back(name + (id == ScreenId::HelpPages ? std::to_string(args.page) : std::string()));
+            return nullptr;
+          });
     }
     store().setBool(kKeyJiaocheng, true);
     // The help badges would take the first press of each tool button.
