@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -23,6 +24,35 @@ namespace {
 using eng::IntKey;
 using eng::SettingsStore;
 using testing_support::ScratchDir;
+
+// Forks a child that opens the store at `path` and runs `commit(1)`,
+// `commit(2)` … telling the parent after each one that returned true; kills
+// it once 30 have landed and gives the last one the parent heard of (or -1
+// when the child did not die by the signal).
+int killWhileCommitting(const std::string& path, const std::function<bool(int)>& commit) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    SettingsStore::instance().open(path);
+    for (int i = 1;; ++i) {
+      if (!commit(i)) ::_exit(4);
+      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+  }
+  ::close(pipeFds[1]);
+  int lastCommitted = 0;
+  int value = 0;
+  while (lastCommitted < 30 && ::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::kill(pid, SIGKILL);
+  while (::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? lastCommitted : -1;
+}
 
 // Each test gets its own writable directory and a closed store; log lines
 // are captured.
@@ -262,30 +292,10 @@ TEST_F(SettingsStoreTest, KillDuringWritesLeavesOldOrNewValue) {
   store().setInt("counter", 0);
   store().close();
 
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    auto& s = SettingsStore::instance();
-    s.open(file());
-    for (int i = 1;; ++i) {
-      s.setInt("counter", i);
-      // Tell the parent this value is committed.
-      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
-    }
-  }
-  ::close(pipeFds[1]);
-  int lastCommitted = 0;
-  int value = 0;
-  while (lastCommitted < 30 && ::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
-  ::kill(pid, SIGKILL);
-  while (::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  const int lastCommitted = killWhileCommitting(file(), [](int i) {
+    SettingsStore::instance().setInt("counter", i);
+    return true;
+  });
   ASSERT_GE(lastCommitted, 30);
 
   log_.clear();
@@ -304,29 +314,9 @@ TEST_F(SettingsStoreTest, KeysSetTogetherSurviveAKillTogether) {
   EXPECT_TRUE(store().setInts({{kA, 0}, {kB, 0}, {kC, 0}}));
   store().close();
 
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    auto& s = SettingsStore::instance();
-    s.open(file());
-    for (int i = 1;; ++i) {
-      if (!s.setInts({{kA, i}, {kB, -i}, {kC, 2 * i}})) ::_exit(4);
-      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
-    }
-  }
-  ::close(pipeFds[1]);
-  int lastCommitted = 0;
-  int value = 0;
-  while (lastCommitted < 30 && ::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
-  ::kill(pid, SIGKILL);
-  while (::read(pipeFds[0], &value, sizeof value) == sizeof value) lastCommitted = value;
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  const int lastCommitted = killWhileCommitting(file(), [&](int i) {
+    return SettingsStore::instance().setInts({{kA, i}, {kB, -i}, {kC, 2 * i}});
+  });
   ASSERT_GE(lastCommitted, 30);
 
   ASSERT_TRUE(store().open(file()));
